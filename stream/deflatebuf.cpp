@@ -1,0 +1,88 @@
+#include "stream/deflatebuf.h"
+
+#include <string.h>
+
+namespace quon {
+
+deflatebuf::deflatebuf(streambuf* target, bool gzip) : target(target), finished(false) {
+    if (target != nullptr) {
+        setp(putArray, putArray + 4095);
+    }
+    memset(&zstream, 0, sizeof zstream);
+    if (gzip) {
+        deflateInit2(&zstream, -1, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    } else {
+        deflateInit(&zstream, 0);
+    }
+}
+
+deflatebuf::~deflatebuf() {
+    if (!finished) {
+        finish();
+    }
+}
+
+bool deflatebuf::writeOut(const char* bytes, int n) {
+    return n == 0 || (target != nullptr && target->xsputn(bytes, n) == n);
+}
+
+// Passes the pending bytes into the compressor; what it keeps back leaves later.
+bool deflatebuf::flushPutArea() {
+    if (finished) {
+        return false;
+    }
+    if (pptr == pbase) {
+        return true;
+    }
+    char out[4096];
+    zstream.next_in = reinterpret_cast<Bytef*>(pbase);
+    zstream.avail_in = static_cast<uInt>(pptr - pbase);
+    while (zstream.avail_in > 0) {
+        zstream.next_out = reinterpret_cast<Bytef*>(out);
+        zstream.avail_out = sizeof out;
+        if (deflate(&zstream, Z_NO_FLUSH) != Z_OK) {
+            return false;
+        }
+        if (!writeOut(out, static_cast<int>(sizeof out - zstream.avail_out))) {
+            return false;
+        }
+    }
+    pptr = pbase;
+    return true;
+}
+
+int deflatebuf::sync() {
+    return flushPutArea() ? 0 : -1;
+}
+
+int deflatebuf::overflow(int c) {
+    if (c == -1 || pptr == nullptr) {
+        return -1;
+    }
+    *pptr++ = static_cast<char>(c); // the spare byte when the put area is full
+    if (!flushPutArea()) {
+        --pptr;
+        return -1;
+    }
+    return c;
+}
+
+bool deflatebuf::finish() {
+    if (finished) {
+        return false;
+    }
+    sync();
+    char out[4096];
+    do {
+        zstream.next_out = reinterpret_cast<Bytef*>(out);
+        zstream.avail_out = sizeof out;
+        deflate(&zstream, Z_FINISH);
+        if (!writeOut(out, static_cast<int>(sizeof out - zstream.avail_out))) {
+            return false;
+        }
+    } while (zstream.avail_out == 0);
+    finished = true;
+    return deflateEnd(&zstream) == Z_OK;
+}
+
+} // namespace quon
