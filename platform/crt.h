@@ -32,6 +32,10 @@ int _write(int fd, const void* bytes, unsigned count);
 long _lseek(int fd, long offset, int origin);
 int _close(int fd);
 
+// Sets the permission bits, within the umask as a file creation would; on Windows only the write
+// bit counts (read-only or not).
+int _wchmod(const WCHAR* path, int mode);
+
 // The usable size of a block from malloc.
 size_t _msize(void* block);
 

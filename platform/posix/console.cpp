@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 using quon::posix::fdFromHandle;
-using quon::posix::handleFromFd;
 
 namespace {
 
-HANDLE standardHandles[3] = {handleFromFd(0), handleFromFd(1), handleFromFd(2)};
+// Handle values (fd + 1), constant-initialised: the console streams look them up during static
+// initialisation, before any dynamic initialiser of this file may have run.
+intptr_t standardHandles[3] = {1, 2, 3};
 
 // STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE are -10, -11, -12.
 int standardIndex(DWORD which) {
@@ -25,7 +26,7 @@ HANDLE GetStdHandle(DWORD which) {
         quon::posix::failWith(EINVAL);
         return INVALID_HANDLE_VALUE;
     }
-    return standardHandles[index];
+    return reinterpret_cast<HANDLE>(standardHandles[index]);
 }
 
 BOOL SetStdHandle(DWORD which, HANDLE handle) {
@@ -33,7 +34,7 @@ BOOL SetStdHandle(DWORD which, HANDLE handle) {
     if (index < 0) {
         return quon::posix::failWith(EINVAL);
     }
-    standardHandles[index] = handle;
+    standardHandles[index] = reinterpret_cast<intptr_t>(handle);
     return TRUE;
 }
 

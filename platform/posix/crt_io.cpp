@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <malloc.h>
 #include <stdarg.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,6 +94,16 @@ long _lseek(int fd, long offset, int origin) {
 
 int _close(int fd) {
     return close(fd);
+}
+
+int _wchmod(const WCHAR* path, int mode) {
+    char native[PATH_MAX];
+    if (!quon::posix::posixPath(path, native, sizeof native)) {
+        return -1;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    return chmod(native, static_cast<mode_t>(mode & 0777) & ~mask);
 }
 
 size_t _msize(void* block) {
