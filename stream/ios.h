@@ -14,26 +14,26 @@ class streambuf;
 class ios {
 public:
     // Format flags.
-    static const unsigned boolalpha = 1;
-    static const unsigned dec = 2;
-    static const unsigned hex = 4;
-    static const unsigned oct = 8; // wins over hex when both are set
-    static const unsigned basefield = 14;
-    static const unsigned left = 16;
-    static const unsigned right = 64;
-    static const unsigned adjustfield = 112;
-    static const unsigned showbase = 128;
-    static const unsigned scientific = 512;
+    static constexpr unsigned boolalpha = 1;
+    static constexpr unsigned dec = 2;
+    static constexpr unsigned hex = 4;
+    static constexpr unsigned oct = 8; // wins over hex when both are set
+    static constexpr unsigned basefield = 14;
+    static constexpr unsigned left = 16;
+    static constexpr unsigned right = 64;
+    static constexpr unsigned adjustfield = 112;
+    static constexpr unsigned showbase = 128;
+    static constexpr unsigned scientific = 512;
 
     // State bits.
-    static const unsigned badbit = 1;
-    static const unsigned eofbit = 2;
-    static const unsigned failbit = 4;
+    static constexpr unsigned badbit = 1;
+    static constexpr unsigned eofbit = 2;
+    static constexpr unsigned failbit = 4;
 
     // Open modes of the file streams; out is also the seek argument of ostream.
-    static const unsigned app = 1;
-    static const unsigned binary = 4;
-    static const unsigned out = 16;
+    static constexpr unsigned app = 1;
+    static constexpr unsigned binary = 4;
+    static constexpr unsigned out = 16;
 
     ios();
     virtual ~ios();
