@@ -4,7 +4,8 @@
 
 namespace quon {
 
-deflatebuf::deflatebuf(streambuf* target, bool gzip) : target(target), finished(false) {
+deflatebuf::deflatebuf(streambuf* target, bool gzip)
+    : target(target), finished(false), broken(false) {
     if (target != nullptr) {
         setp(putArray, putArray + 4095);
     }
@@ -20,15 +21,21 @@ deflatebuf::~deflatebuf() {
     if (!finished) {
         finish();
     }
+    // A finish that the target cut short leaves the compressor open.
+    if (!finished) {
+        deflateEnd(&zstream);
+    }
 }
 
 bool deflatebuf::writeOut(const char* bytes, int n) {
     return n == 0 || (target != nullptr && target->xsputn(bytes, n) == n);
 }
 
-// Passes the pending bytes into the compressor; what it keeps back leaves later.
+// Passes the pending bytes into the compressor; what it keeps back leaves later. The compressor
+// takes its input even when the target then refuses the output, so a failure is final: a retry
+// would compress the same bytes twice.
 bool deflatebuf::flushPutArea() {
-    if (finished) {
+    if (finished || broken) {
         return false;
     }
     if (pptr == pbase) {
@@ -40,10 +47,9 @@ bool deflatebuf::flushPutArea() {
     while (zstream.avail_in > 0) {
         zstream.next_out = reinterpret_cast<Bytef*>(out);
         zstream.avail_out = sizeof out;
-        if (deflate(&zstream, Z_NO_FLUSH) != Z_OK) {
-            return false;
-        }
-        if (!writeOut(out, static_cast<int>(sizeof out - zstream.avail_out))) {
+        if (deflate(&zstream, Z_NO_FLUSH) != Z_OK ||
+            !writeOut(out, static_cast<int>(sizeof out - zstream.avail_out))) {
+            broken = true;
             return false;
         }
     }
@@ -68,16 +74,19 @@ int deflatebuf::overflow(int c) {
 }
 
 bool deflatebuf::finish() {
-    if (finished) {
+    if (finished || broken) {
         return false;
     }
-    sync();
+    if (sync() != 0) {
+        return false; // the target refused bytes: the data cannot be completed
+    }
     char out[4096];
     do {
         zstream.next_out = reinterpret_cast<Bytef*>(out);
         zstream.avail_out = sizeof out;
         deflate(&zstream, Z_FINISH);
         if (!writeOut(out, static_cast<int>(sizeof out - zstream.avail_out))) {
+            broken = true;
             return false;
         }
     } while (zstream.avail_out == 0);

@@ -5,7 +5,8 @@
 // (level 0). Bytes collect in a 4096-byte array (4095 of put area and the spare byte for overflow)
 // and are handed to the compressor when it is full or at sync; the compressed form reaches the
 // target in the compressor's own pieces and at finish. finish completes the data; after it every
-// flush fails. The target is neither flushed nor closed here.
+// flush fails. A short write to the target or a failing compressor breaks the data for good: from
+// then on every flush and finish fails too. The target is neither flushed nor closed here.
 #pragma once
 
 #include "stream/streambuf.h"
@@ -24,8 +25,8 @@ public:
     int sync() override;
     int overflow(int c) override;
 
-    // Completes the compressed data. False when already finished, when the target took fewer
-    // bytes than given (the data stays open), or when zlib reports the data incomplete.
+    // Completes the compressed data. False when already finished, when the data is broken (a short
+    // write to the target, now or before), or when zlib reports the data incomplete.
     bool finish();
 
 private:
@@ -36,6 +37,7 @@ private:
     z_stream zstream;
     streambuf* target;
     bool finished;
+    bool broken;
 };
 
 } // namespace quon

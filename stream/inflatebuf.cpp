@@ -20,49 +20,52 @@ inflatebuf::~inflatebuf() {
     inflateEnd(&zstream);
 }
 
-// Refills and inflates until a byte comes out or the data really ends: an inflate call that
-// succeeds without output (the input held only part of a code) is not the end.
+// Refills and inflates until a byte comes out or the data really ends. An inflate call that
+// succeeds without output (the input held only part of a code) is not the end, and neither is a
+// source that has run dry while zlib still holds output for input it has already taken: inflate
+// stops when the get area is full, possibly with all of the input read.
 int inflatebuf::underflow() {
     if (gptr < egptr) {
         return static_cast<unsigned char>(*gptr);
     }
+    // The last byte read moves to the putback byte only when a new get area replaces this one; at
+    // the end this area stays as it is, the byte before it included.
     bool keepsPutback = eback < gptr;
-    if (keepsPutback) {
-        *putbackByte() = gptr[-1];
-    }
-    if (ending_ == inflate_ending::complete || ending_ == inflate_ending::corrupt) {
-        return -1;
-    }
-    for (;;) {
+    char last = keepsPutback ? gptr[-1] : 0;
+    while (ending_ != inflate_ending::complete && ending_ != inflate_ending::corrupt) {
+        bool sourceDry = false;
         if (zstream.avail_in == 0) {
             int n = source != nullptr ? source->xsgetn(inBuf, sizeof inBuf) : 0;
             zstream.next_in = reinterpret_cast<Bytef*>(inBuf);
             zstream.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
-            if (zstream.avail_in == 0) {
-                ending_ = inflate_ending::truncated;
-                return -1;
-            }
+            sourceDry = zstream.avail_in == 0;
         }
         zstream.next_out = reinterpret_cast<Bytef*>(outBuf());
         zstream.avail_out = 4096;
         int result = inflate(&zstream, Z_PARTIAL_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END) {
-            ending_ = inflate_ending::corrupt; // every zlib error, and Z_NEED_DICT
-            return -1;
-        }
         uint32_t produced = 4096 - zstream.avail_out;
         inflated += produced;
         if (result == Z_STREAM_END) {
             ending_ = inflate_ending::complete;
+        } else if (result == Z_OK || (result == Z_BUF_ERROR && sourceDry)) {
+            // Z_BUF_ERROR without input: nothing more comes out of what zlib holds.
+            ending_ = sourceDry && produced == 0 ? inflate_ending::truncated : inflate_ending::none;
+        } else {
+            // Every zlib error, and Z_NEED_DICT. The bytes inflated before the error still count.
+            ending_ = inflate_ending::corrupt;
         }
         if (produced > 0) {
+            if (keepsPutback) {
+                *putbackByte() = last;
+            }
             setg(keepsPutback ? putbackByte() : outBuf(), outBuf(), outBuf() + produced);
             return static_cast<unsigned char>(*gptr);
         }
-        if (result == Z_STREAM_END) {
-            return -1;
+        if (ending_ == inflate_ending::truncated) {
+            break;
         }
     }
+    return -1;
 }
 
 int inflatebuf::seekoff(int off, int dir, int) {
@@ -80,7 +83,8 @@ int inflatebuf::seekoff(int off, int dir, int) {
     }
     char skipped[1024];
     while (count > 0) {
-        int piece = count < sizeof skipped ? static_cast<int>(count) : static_cast<int>(sizeof skipped);
+        int piece =
+            count < sizeof skipped ? static_cast<int>(count) : static_cast<int>(sizeof skipped);
         if (xsgetn(skipped, piece) < piece) {
             return -1;
         }
