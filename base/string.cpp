@@ -15,6 +15,16 @@ size_t smaller(size_t a, size_t b) {
     return a < b ? a : b;
 }
 
+// A block of the smallest multiple of 8 above n bytes; null when the heap cannot supply it. Near
+// the top of the address space there is no such multiple (n + 8 would wrap round to a small
+// block), and no heap could supply it anyway.
+char* blockAbove(size_t n) {
+    if (n >= string::npos - 7) {
+        return nullptr;
+    }
+    return static_cast<char*>(heapAllocate((n + 8) & ~static_cast<size_t>(7)));
+}
+
 bool contains(const char* set, size_t n, char c) {
     return n != 0 && memchr(set, c, n) != nullptr;
 }
@@ -46,7 +56,7 @@ size_t string::partLength(size_t pos, size_t n) const {
 
 // The first block of a constructed string: the smallest multiple of 8 above n, with no minimum.
 void string::allocateBlock(size_t n) {
-    start = static_cast<char*>(heapAllocate((n + 8) & ~static_cast<size_t>(7)));
+    start = blockAbove(n);
     if (start == nullptr) {
         fatal("string::allocateBlock out of memory");
     }
@@ -104,8 +114,7 @@ void string::reserve(size_t n) {
     if (n <= capacity()) {
         return;
     }
-    size_t request = ((n > 15 ? n : 15) + 8) & ~static_cast<size_t>(7);
-    char* block = static_cast<char*>(heapAllocate(request));
+    char* block = blockAbove(n > 15 ? n : 15);
     if (block == nullptr) {
         fatal("string::reserve out of memory");
     }
@@ -161,7 +170,8 @@ string& string::insertPiece(size_t index, piece source) {
         return *this; // never gives an unallocated string a block
     }
     size_t oldLength = length();
-    reserve(oldLength + source.n);
+    // A sum that wraps names a length no block can hold.
+    reserve(source.n <= npos - oldLength ? oldLength + source.n : npos);
     memmove(start + index + source.n, start + index, oldLength - index);
     source.writeTo(start + index, 0, source.n);
     end = start + oldLength + source.n;
