@@ -37,6 +37,9 @@ DWORD FormatMessageW(DWORD, const void*, DWORD code, DWORD, LPWSTR buffer, DWORD
     }
     int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, buffer, static_cast<int>(capacity));
     if (units == 0) {
+        // The conversion stops where the buffer is full, without a terminator; callers read the
+        // buffer whatever the result, so leave the empty text.
+        buffer[0] = 0;
         return 0;
     }
     return static_cast<DWORD>(units - 1);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using quon::posix::failWith;
 using quon::posix::failWithErrno;
 using quon::posix::posixPath;
 
@@ -86,6 +87,16 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR target, BOOL failIfExists) {
     if (in.get() < 0 || fstat(in.get(), &info) != 0) {
         return failWithErrno();
     }
+    // Windows refuses both before it creates the target: a directory is no file to copy, and the
+    // open source cannot be opened again for writing. Here O_TRUNC would empty the source.
+    if (S_ISDIR(info.st_mode)) {
+        return failWith(EISDIR);
+    }
+    struct stat existing;
+    if (stat(to, &existing) == 0 && existing.st_dev == info.st_dev &&
+        existing.st_ino == info.st_ino) {
+        return failWith(EBUSY);
+    }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
     descriptor out(open(to, flags, info.st_mode & 0777));
     if (out.get() < 0) {
@@ -104,7 +115,7 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR target, BOOL failIfExists) {
             break;
         }
     }
-    // An existing target keeps its mode through O_TRUNC; give it the source's, execute bit included.
+    // An existing target keeps its mode through O_TRUNC; give it the source's, execute bit too.
     if (fchmod(out.get(), info.st_mode & 0777) != 0) {
         return failWithErrno();
     }
