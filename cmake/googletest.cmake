@@ -26,5 +26,7 @@ function(quon_add_test name)
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE quon_test_flags quon_test_support ${arg_LIBRARIES}
                           GTest::gtest_main)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/without-stdin ${CMAKE_CROSSCOMPILING_EMULATOR}
+                     $<TARGET_FILE:${name}> --gtest_color=no)
 endfunction()
