@@ -107,7 +107,8 @@ SOCKET socket(int family, int type, int protocol) {
     return static_cast<SOCKET>(fd);
 }
 
-uint16_t htons(uint16_t value) {
+// Parenthesised: optimised builds of the C library define htons as a macro.
+uint16_t(htons)(uint16_t value) {
     return ::htons(value);
 }
 
