@@ -33,7 +33,8 @@ bool tar_input::skipGzipHeader() {
     bool complete = read(reinterpret_cast<char*>(fixed), 10) == 10;
     unsigned char flags = complete ? fixed[3] : 0;
     if (complete && (flags & fextra)) {
-        unsigned char xlen[2];
+        // Zeroed: a short read leaves part of it unwritten, and the loop start reads both bytes.
+        unsigned char xlen[2] = {0, 0};
         complete = read(reinterpret_cast<char*>(xlen), 2) == 2;
         for (unsigned left = xlen[0] | (xlen[1] << 8); complete && left > 0; --left) {
             char skipped;

@@ -173,6 +173,26 @@ TEST_F(PackageInput, TellsDamagedCompressedDataFromAnEndAtAHeaderBoundary) {
     }
 }
 
+TEST_F(PackageInput, NoCutOfTheCompressedDataCountsAsUnpacked) {
+    const std::string tar = tar_writer()
+                                .file("one.bin", bytePattern(3000))
+                                .directory("two/")
+                                .file("two/three.txt", "three")
+                                .zeroBlocks(2)
+                                .bytes();
+    const std::string header = gzipHeader();
+    const std::string deflated = rawDeflate(tar);
+    const std::string whole = header + deflated + gzipTrailer(tar);
+    // Wherever the deflate data stops, even one byte short of its end, what came is not all.
+    for (size_t cut = header.size(); cut < header.size() + deflated.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        extraction result = run(whole.substr(0, cut));
+        ASSERT_FALSE(result.ok);
+        ASSERT_NE(result.lines, "");
+    }
+    EXPECT_TRUE(run(header + deflated).ok);
+}
+
 TEST_F(PackageInput, WithoutGzipReadsTheFileAsItIs) {
     const std::string bytes =
         tar_writer().file("plain.txt", bytePattern(700)).zeroBlocks(2).bytes();
