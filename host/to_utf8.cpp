@@ -18,8 +18,7 @@ string toUtf8(const WCHAR* text) {
         return string();
     }
     string result(static_cast<size_t>(bytes), 0);
-    if (WideCharToMultiByte(CP_UTF8, 0, text, units, result.data(), bytes, nullptr, nullptr) ==
-        0) {
+    if (WideCharToMultiByte(CP_UTF8, 0, text, units, result.data(), bytes, nullptr, nullptr) == 0) {
         con_out << "WideCharToMultiByte2: " << static_cast<unsigned>(GetLastError()) << endl;
         return string();
     }

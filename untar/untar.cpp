@@ -3,6 +3,7 @@
 // alone: links are not created, and mode, owner and times are not applied (but for the execute
 // bits on POSIX, so that an installed program can be started).
 
+#include "base/wide_string.h"
 #include "host/file_system.h"
 #include "platform/crt.h"
 #include "stream/console.h"
@@ -12,7 +13,6 @@
 #include "untar/filetool.h"
 #include "untar/tar_header.h"
 #include "untar/tar_input.h"
-#include "base/wide_string.h"
 
 namespace quon {
 
@@ -86,8 +86,9 @@ bool tar_input::extractFile(const tar_header& header, const string& base) {
     string name = entryName(header);
     uint32_t size;
     if (!parseSize(header, size)) {
-        con_out << errorPrefix() << "bad size field \"" << fieldText(header.size, sizeof header.size)
-                << "\" in the header of " << name << endl;
+        con_out << errorPrefix() << "bad size field \""
+                << fieldText(header.size, sizeof header.size) << "\" in the header of " << name
+                << endl;
         return false;
     }
     if (leavesDestination(name)) {
