@@ -1,32 +1,12 @@
 #include "tests/untar/extraction.h"
 
-#include "stream/console.h"
-#include "tests/support/recording_buf.h"
+#include "tests/host/console_capture.h"
 #include "tests/support/temp_dir.h"
 #include "untar/tar_input.h"
 
 namespace quon::test {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// con_out into a recording buffer for as long as it lives.
-class console_capture {
-public:
-    console_capture() : previous(con_out.rdbuf(&buffer)) {}
-    ~console_capture() { con_out.rdbuf(previous); }
-    console_capture(const console_capture&) = delete;
-    console_capture& operator=(const console_capture&) = delete;
-
-    const std::string& text() const { return buffer.text; }
-
-private:
-    recording_buf buffer;
-    streambuf* previous;
-};
-
-} // namespace
 
 extraction extract(const std::string& archivePath, const std::string& destination, bool gzip) {
     console_capture console;

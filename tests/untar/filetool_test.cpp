@@ -1,7 +1,6 @@
 #include "untar/filetool.h"
 
-#include "stream/console.h"
-#include "tests/support/recording_buf.h"
+#include "tests/host/console_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/untar/extraction.h"
 
@@ -20,11 +19,9 @@ using tree = std::map<std::string, std::string>;
 
 // What createDirectoryParents printed.
 std::string createParents(const std::string& directory) {
-    recording_buf console;
-    streambuf* previous = con_out.rdbuf(&console);
+    console_capture console;
     filetool::createDirectoryParents(string(directory.c_str()));
-    con_out.rdbuf(previous);
-    return console.text;
+    return console.text();
 }
 
 TEST(CreateDirectoryParents, CreatesEachMissingLevelFromTheRootDown) {

@@ -1,9 +1,8 @@
 // The package as the install step opens it: the gzip member header skipped by hand, the rest
 // inflated, and how untar tells a clean end of the compressed data from a damaged one.
 
-#include "stream/console.h"
+#include "tests/host/console_capture.h"
 #include "tests/support/byte_pattern.h"
-#include "tests/support/recording_buf.h"
 #include "tests/support/tar_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/untar/extraction.h"
@@ -198,11 +197,11 @@ TEST_F(PackageInput, WithoutGzipReadsTheFileAsItIs) {
         tar_writer().file("plain.txt", bytePattern(700)).zeroBlocks(2).bytes();
     writeFile(dir.path() / "plain.tar", bytes);
 
-    recording_buf console;
-    streambuf* previous = con_out.rdbuf(&console);
     std::string read;
     int32_t missingRead;
+    std::string printed;
     {
+        console_capture console;
         tar_input input;
         input.open(string(dir.windowsPath("plain.tar").c_str()), false);
         char piece[300];
@@ -212,11 +211,14 @@ TEST_F(PackageInput, WithoutGzipReadsTheFileAsItIs) {
         tar_input missing;
         missing.open(string(dir.windowsPath("missing.tar").c_str()), false);
         missingRead = missing.read(piece, sizeof piece);
+        printed = console.text();
+        EXPECT_EQ(std::string(input.errorPrefix().c_str()),
+                  "Untar " + dir.windowsPath("plain.tar") + ": ");
+        EXPECT_EQ(std::string(tar_input().errorPrefix().c_str()), "Untar : ");
     }
-    con_out.rdbuf(previous);
     EXPECT_EQ(read, bytes);
     EXPECT_EQ(missingRead, -1);
-    EXPECT_EQ(console.text, ""); // a plain file that cannot be opened says nothing
+    EXPECT_EQ(printed, ""); // a plain file that cannot be opened says nothing
 
     extraction result = extract(dir.windowsPath("plain.tar"), dir.windowsPath("dest"), false);
     EXPECT_TRUE(result.ok);
