@@ -109,15 +109,22 @@ string entryName(const tar_header& header) {
     return full;
 }
 
+// Windows drops trailing dots and spaces from a path component, so "...", ".. " and ". ." can
+// name the parent there as well as "..".
 bool leavesDestination(const string& name) {
-    size_t componentStart = 0;
+    size_t dots = 0;
+    bool onlyDotsAndSpaces = true;
     for (size_t i = 0; i <= name.length(); ++i) {
         if (i == name.length() || name[i] == '/' || name[i] == '\\') {
-            if (i - componentStart == 2 && name[componentStart] == '.' &&
-                name[componentStart + 1] == '.') {
+            if (onlyDotsAndSpaces && dots >= 2) {
                 return true;
             }
-            componentStart = i + 1;
+            dots = 0;
+            onlyDotsAndSpaces = true;
+        } else if (name[i] == '.') {
+            ++dots;
+        } else if (name[i] != ' ') {
+            onlyDotsAndSpaces = false;
         }
     }
     return false;

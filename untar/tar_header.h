@@ -52,7 +52,8 @@ uint32_t parseMode(const tar_header& header);
 // prefix + "/" when the header is POSIX ustar ("ustar" and NUL) and its prefix is not empty.
 string entryName(const tar_header& header);
 
-// True when a component of name, between '/' or '\' separators or at either end, is "..".
+// True when a component of name, between '/' or '\' separators or at either end, is "..", or
+// any other run of dots and spaces with two dots or more, which Windows reads as "..".
 bool leavesDestination(const string& name);
 
 // The field as text for a message: printable ASCII as it is, other bytes as \xNN, up to its first

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LeavesDestination, FindsADotDotComponentBetweenEitherSeparator) {
+TEST(LeavesDestination, FindsAParentComponentBetweenEitherSeparator) {
     struct name_case {
         const char* name;
         bool leaves;
@@ -27,9 +27,10 @@ TEST(LeavesDestination, FindsADotDotComponentBetweenEitherSeparator) {
         {"..", true},     {"../x", true},         {"..\\x", true},    {"a/..", true},
         {"a\\..", true},  {"a/../b", true},       {"a\\..\\b", true}, {"a/..\\b", true},
         {"../", true},    {"a/b/../../..", true}, {"x", false},       {"", false},
-        {".", false},     {"./x", false},         {"...", false},     {"..a/x", false},
-        {"a../x", false}, {"a/..b", false},       {"a/b..", false},   {"a/.../b", false},
-        {"a//b", false},
+        {".", false},     {"./x", false},         {"...", true},      {"..a/x", false},
+        {"a../x", false}, {"a/..b", false},       {"a/b..", false},   {"a/.../b", true},
+        {".. /x", true},  {"a/. ./b", true},      {" ..\\x", true},   {". /x", false},
+        {"a/ /b", false}, {"a/.b./c", false},     {"a//b", false},
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +72,8 @@ TEST_F(Traversal, RefusesADotDotComponentBeforeCreatingAnything) {
         {"file, three levels up", '0', "", "../../../escaped.txt", "../../../escaped.txt"},
         {"file, at the end", '0', "", "new/..", "new/.."},
         {"file, alone", '0', "", "..", ".."},
+        {"file, three dots", '0', "", ".../escaped.txt", ".../escaped.txt"},
+        {"file, dots and a space", '0', "", ".. /escaped.txt", ".. /escaped.txt"},
         {"directory, at the start", '5', "", "../escaped/", "../escaped/"},
         {"directory, in the middle", '5', "", "a/../../escaped/", "a/../../escaped/"},
         {"directory, backslash", '5', "", "..\\escaped/", "..\\escaped/"},
