@@ -12,11 +12,18 @@ namespace quon::winsock {
 
 namespace {
 
+// As Windows Sockets keeps it under Wine: a call that succeeds sets it to 0, so a receive that
+// ends with the peer's close does not show the error of some earlier call.
 int lastSocketError = 0;
 
 int failWithErrno() {
     lastSocketError = errno;
     return -1;
+}
+
+int succeed(int result) {
+    lastSocketError = 0;
+    return result;
 }
 
 // getaddrinfo failures as the Windows Sockets lookup errors.
@@ -95,6 +102,7 @@ hostent* gethostbyname(const char* name) {
     r.entry.h_addrtype = AF_INET;
     r.entry.h_length = 4;
     r.entry.h_addr_list = r.addressList;
+    lastSocketError = 0;
     return &r.entry;
 }
 
@@ -104,7 +112,7 @@ SOCKET socket(int family, int type, int protocol) {
         failWithErrno();
         return ~static_cast<SOCKET>(0);
     }
-    return static_cast<SOCKET>(fd);
+    return static_cast<SOCKET>(succeed(fd));
 }
 
 // Parenthesised: optimised builds of the C library define htons as a macro.
@@ -118,7 +126,7 @@ int connect(SOCKET s, const sockaddr* address, int length) {
         result = ::connect(fdOf(s), reinterpret_cast<const ::sockaddr*>(address),
                            static_cast<socklen_t>(length));
     } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : failWithErrno();
+    return result == 0 ? succeed(0) : failWithErrno();
 }
 
 int send(SOCKET s, const char* bytes, int count, int flags) {
@@ -126,7 +134,7 @@ int send(SOCKET s, const char* bytes, int count, int flags) {
     do {
         n = ::send(fdOf(s), bytes, static_cast<size_t>(count), flags | MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
-    return n < 0 ? failWithErrno() : static_cast<int>(n);
+    return n < 0 ? failWithErrno() : succeed(static_cast<int>(n));
 }
 
 int recv(SOCKET s, char* buffer, int capacity, int flags) {
@@ -134,11 +142,11 @@ int recv(SOCKET s, char* buffer, int capacity, int flags) {
     do {
         n = ::recv(fdOf(s), buffer, static_cast<size_t>(capacity), flags);
     } while (n < 0 && errno == EINTR);
-    return n < 0 ? failWithErrno() : static_cast<int>(n);
+    return n < 0 ? failWithErrno() : succeed(static_cast<int>(n));
 }
 
 int closesocket(SOCKET s) {
-    return close(fdOf(s)) == 0 ? 0 : failWithErrno();
+    return close(fdOf(s)) == 0 ? succeed(0) : failWithErrno();
 }
 
 } // namespace quon::winsock
