@@ -123,24 +123,58 @@ TEST(VectorBase, SwapExchangesTheBlocks) {
     EXPECT_EQ(b.contents(), (std::vector<int>{1, 2}));
 }
 
+// Growth is decided by the capacity the allocator reports, which may exceed the request (glibc
+// rounds up; ASan and msvcrt report it exactly), so each expected request follows from the
+// capacity seen just before the push.
 TEST(StringList, PushBackDoublesTheElementCount) {
     const string piece("x");
     const size_t e = sizeof(string);
-    const std::vector<sizes> expected = {{1 * e}, {2 * e}, {4 * e}, {},      {8 * e},
-                                         {},      {},      {},      {16 * e}};
     test::heap_log heap;
     vector<string> list;
-    for (size_t i = 0; i < expected.size(); ++i) {
+    std::vector<size_t> grownAt;
+    for (size_t i = 0; i < 40; ++i) {
+        size_t count = list.size();
+        sizes expected;
+        if (count == list.capacity()) {
+            expected.push_back((count == 0 ? 1 : 2 * count) * e);
+            grownAt.push_back(count);
+        }
         heap.clear();
         list.push_back(piece);
-        EXPECT_EQ(reallocations(heap), expected[i]) << "push_back " << i + 1;
+        EXPECT_EQ(reallocations(heap), expected) << "push_back " << i + 1;
+        EXPECT_GE(list.capacity(), list.size());
     }
-    ASSERT_EQ(list.size(), expected.size());
+    // A logarithmic number of moves, and with an exact allocator the counts 0, 1, 2, 4, 8, ...
+    EXPECT_LE(grownAt.size(), 7u);
+    ASSERT_EQ(list.size(), 40u);
     std::set<const char*> blocks{piece.data()};
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(text(list[i]), "x");
         EXPECT_TRUE(blocks.insert(list[i].data()).second) << "element " << i << " shares a block";
     }
+}
+
+TEST(StringList, GrowsOneTwoFourEightWithAnExactAllocator) {
+    const size_t e = sizeof(string);
+    test::heap_log heap;
+    vector<string> list;
+    for (size_t asked = 1; asked <= 300; ++asked) {
+        void* probe = heapAllocate(asked);
+        size_t reported = blockSize(probe);
+        heapFree(probe);
+        if (reported != asked) {
+            GTEST_SKIP() << "this allocator reports " << reported << " usable bytes for " << asked;
+        }
+    }
+    list.push_back(string("x"));
+    std::vector<sizes> seen;
+    for (int i = 1; i < 9; ++i) {
+        heap.clear();
+        list.push_back(string("x"));
+        seen.push_back(reallocations(heap));
+    }
+    const std::vector<sizes> expected = {{2 * e}, {4 * e}, {}, {8 * e}, {}, {}, {}, {16 * e}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(StringList, PushBackCopiesAnUnallocatedStringIntoABlockOfItsOwn) {
