@@ -130,6 +130,20 @@ TEST_F(Download, AResponseCutShortIsAReceiveFailureAndSavesNothing) {
     }
 }
 
+// The server resets only once the program has shown the part of the body it got, so that the
+// reset cannot overtake the data (Windows drops unread data when a reset arrives).
+TEST_F(Download, AResetInTheMiddleOfTheBodyShowsTheSystemsError) {
+    loopback_server server({sendBytes(responseHeader(10) + "abcd"),
+                            call([this](native_socket) { console.waitFor(progress({40})); }),
+                            resetConnection()});
+    EXPECT_FALSE(fetchPackage(host.c_str(), server.port()));
+    EXPECT_EQ(expectErrorLine(console.text(),
+                              openingLines(host) + progress({40}) + "\nrecv failed: ",
+                              std::string("\n") + pauseLines),
+              connectionResetError());
+    EXPECT_FALSE(fs::exists(package()));
+}
+
 TEST_F(Download, APeerCloseDoesNotShowTheErrorOfAnEarlierCall) {
     ASSERT_FALSE(fetchPackage(host.c_str(), unusedLoopbackPort()));
     size_t shown = console.text().size();

@@ -14,15 +14,6 @@ const int slice = 20; // milliseconds
 // How long the server waits for its one client.
 const int acceptLimit = 30000; // milliseconds
 
-bool hasReadStep(const std::vector<server_step>& script) {
-    for (const server_step& s : script) {
-        if (s.what == server_step::kind::read_request) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 server_step readRequest() {
@@ -41,17 +32,21 @@ server_step closeConnection() {
     return {server_step::kind::close, {}, 0, {}};
 }
 
+server_step resetConnection() {
+    return {server_step::kind::reset, {}, 0, {}};
+}
+
 server_step call(std::function<void(native_socket)> action) {
     return {server_step::kind::call, {}, 0, std::move(action)};
 }
 
-loopback_server::loopback_server(std::vector<server_step> steps, int receiveBuffer)
+loopback_server::loopback_server(std::vector<server_step> steps, server_options options)
     : script(std::move(steps)) {
-    if (!hasReadStep(script)) {
+    if (options.readRequestFirst) {
         script.insert(script.begin(), readRequest());
     }
     loopback::startSockets();
-    listener = loopback::listenOnLoopback(receiveBuffer, listeningPort);
+    listener = loopback::listenOnLoopback(options.receiveBuffer, listeningPort);
     thread = std::thread([this] { serve(); });
 }
 
@@ -127,6 +122,9 @@ void loopback_server::play(native_socket connection) {
             break;
         case server_step::kind::close:
             loopback::closeSocket(connection);
+            return;
+        case server_step::kind::reset:
+            loopback::resetSocket(connection);
             return;
         case server_step::kind::call:
             s.action(connection);

@@ -106,6 +106,12 @@ void closeSocket(native_socket s) {
     ::close(static_cast<int>(s));
 }
 
+void resetSocket(native_socket s) {
+    linger abortive{1, 0};
+    setsockopt(static_cast<int>(s), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::close(static_cast<int>(s));
+}
+
 } // namespace loopback
 
 uint16_t unusedLoopbackPort() {
@@ -116,6 +122,10 @@ uint16_t unusedLoopbackPort() {
 
 unsigned connectionRefusedError() {
     return ECONNREFUSED;
+}
+
+unsigned connectionResetError() {
+    return ECONNRESET;
 }
 
 } // namespace quon::test

@@ -29,5 +29,7 @@ bool sendAll(native_socket s, const char* bytes, size_t n);
 long receiveSome(native_socket s, char* buffer, size_t capacity);
 
 void closeSocket(native_socket s);
+// Closes with a reset instead of the orderly end (SO_LINGER with a zero time).
+void resetSocket(native_socket s);
 
 } // namespace quon::test::loopback

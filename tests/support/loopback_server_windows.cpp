@@ -103,6 +103,13 @@ void closeSocket(native_socket s) {
     closesocket(static_cast<SOCKET>(s));
 }
 
+void resetSocket(native_socket s) {
+    linger abortive{1, 0};
+    setsockopt(static_cast<SOCKET>(s), SOL_SOCKET, SO_LINGER,
+               reinterpret_cast<const char*>(&abortive), sizeof abortive);
+    closesocket(static_cast<SOCKET>(s));
+}
+
 } // namespace loopback
 
 uint16_t unusedLoopbackPort() {
@@ -113,6 +120,10 @@ uint16_t unusedLoopbackPort() {
 
 unsigned connectionRefusedError() {
     return WSAECONNREFUSED;
+}
+
+unsigned connectionResetError() {
+    return WSAECONNRESET;
 }
 
 } // namespace quon::test

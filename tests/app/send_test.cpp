@@ -1,11 +1,12 @@
-// A send that takes only part of the request must be followed by a send of exactly the rest.
+// The sending of a request larger than the connection can buffer: a send that takes only part
+// of it must be followed by a send of exactly the rest, and a failing send ends the download.
 //
-// Over loopback a blocking send takes everything unless a signal interrupts it after it has
-// queued some bytes: then it returns that partial count. So the request is made larger than the
-// connection can buffer, by a host name of eight million leading zeros ("000...0177.0.0.1" is
-// 127.0.0.1 in the numeric forms the name lookup accepts); the server reads nothing until the
-// client is blocked in send, interrupts it, and only then reads the request. POSIX only: Windows
-// has no signals, and its blocking send does not return early.
+// Over loopback a blocking send takes everything unless something stops it after it has queued
+// some bytes: a signal (it then returns that partial count) or the peer's reset. So the request is
+// made larger than the connection can buffer, by a host name of eight million leading zeros
+// ("000...0177.0.0.1" is 127.0.0.1 in the numeric forms the name lookup accepts), and the server
+// reads nothing until the client is blocked in send. POSIX only: Windows has no signals, and its
+// blocking send does not return early.
 
 #include "app/download.h"
 
@@ -69,16 +70,18 @@ bool blockedInSend(pid_t thread, native_socket connection, blocked_call& found,
     return steady == 10;
 }
 
-using PartialSend = download_fixture;
+const std::string hugeHost = std::string(8 << 20, '0') + "177.0.0.1";
 
-TEST_F(PartialSend, TheRestOfTheRequestFollowsExactly) {
+using Send = download_fixture;
+
+TEST_F(Send, APartialSendIsFollowedByExactlyTheRest) {
     struct sigaction action {};
     action.sa_handler = countInterruption; // no SA_RESTART: the send is not resumed inside
     struct sigaction previous {};
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
     interruptions = 0;
 
-    const std::string host = std::string(8 << 20, '0') + "177.0.0.1";
+    const std::string& host = hugeHost;
     const pid_t client = static_cast<pid_t>(syscall(SYS_gettid));
     const pthread_t clientThread = pthread_self();
     blocked_call first;
@@ -93,7 +96,7 @@ TEST_F(PartialSend, TheRestOfTheRequestFollowsExactly) {
                                                                             second, &first);
                                 }),
                                 readRequest(), sendBytes(responseHeader(3) + "abc")},
-                               4096);
+                               {4096, false});
         EXPECT_TRUE(fetchPackage(host.c_str(), server.port()));
         EXPECT_TRUE(server.request() == requestFor(host)) << "the request arrived changed";
         EXPECT_EQ(server.problem(), "");
@@ -108,6 +111,23 @@ TEST_F(PartialSend, TheRestOfTheRequestFollowsExactly) {
     EXPECT_EQ(interruptions, 1);
     EXPECT_EQ(readFile(package()), "abc");
     EXPECT_TRUE(console.text().find("send failed") == std::string::npos);
+}
+
+// The reset ends the blocked send early with what it queued; the next send fails.
+TEST_F(Send, AFailedSendEndsTheDownload) {
+    const pid_t client = static_cast<pid_t>(syscall(SYS_gettid));
+    bool blocked = false;
+    loopback_server server({call([&](native_socket connection) {
+                                blocked_call found;
+                                blocked = blockedInSend(client, connection, found);
+                            }),
+                            resetConnection()},
+                           {4096, false});
+    EXPECT_FALSE(fetchPackage(hugeHost.c_str(), server.port()));
+    ASSERT_TRUE(blocked) << "the client never blocked in send";
+    EXPECT_EQ(expectErrorLine(console.text(), openingLines(hugeHost) + "send failed: ",
+                              std::string("\n") + pauseLines),
+              connectionResetError());
 }
 
 } // namespace
