@@ -17,9 +17,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -28,31 +28,50 @@
 namespace quon::test {
 namespace {
 
-std::atomic<int> interruptions{0};
-
-void countInterruption(int) {
-    ++interruptions;
-}
-
-// Where a thread is blocked, from /proc: the system call and its buffer and length arguments.
+// The system call a thread is blocked in, with its first three arguments.
 struct blocked_call {
     long number = -1; // -1: running, or not to be told
-    unsigned long long buffer = 0;
-    unsigned long long length = 0;
+    unsigned long long first = 0;
+    unsigned long long second = 0;
+    unsigned long long third = 0;
 };
 
+// From /proc, which names the call and its arguments while the thread is blocked in it.
 blocked_call currentCall(pid_t thread) {
     std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
     blocked_call c;
-    std::string socket;
-    if (!(file >> c.number >> socket >> std::hex >> c.buffer >> c.length)) {
+    if (!(file >> c.number >> std::hex >> c.first >> c.second >> c.third)) {
         c.number = -1;
     }
     return c;
 }
 
-// The send thread is blocked in once the bytes queued at the server stay the same for a while;
-// other than the one in after, when after is given.
+pid_t currentThread() {
+    return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+std::atomic<int> interruptions{0};
+
+// While alive, SIGUSR1 counts in interruptions. Without SA_RESTART, so that the interrupted call
+// returns to its caller.
+class interruption_handler {
+public:
+    interruption_handler() {
+        interruptions = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { ++interruptions; };
+        sigaction(SIGUSR1, &action, &previous);
+    }
+    ~interruption_handler() { sigaction(SIGUSR1, &previous, nullptr); }
+    interruption_handler(const interruption_handler&) = delete;
+    interruption_handler& operator=(const interruption_handler&) = delete;
+
+private:
+    struct sigaction previous {};
+};
+
+// Waits until thread is blocked in send (in another send than after, when given) while the bytes
+// queued at the server stay the same.
 bool blockedInSend(pid_t thread, native_socket connection, blocked_call& found,
                    const blocked_call* after = nullptr) {
     int queued = -1;
@@ -63,7 +82,7 @@ bool blockedInSend(pid_t thread, native_socket connection, blocked_call& found,
         ioctl(static_cast<int>(connection), FIONREAD, &now);
         found = currentCall(thread);
         bool waiting = found.number == SYS_sendto && now > 0 && now == queued &&
-                       (after == nullptr || found.buffer != after->buffer);
+                       (after == nullptr || found.second != after->second);
         steady = waiting ? steady + 1 : 0;
         queued = now;
     }
@@ -75,14 +94,9 @@ const std::string hugeHost = std::string(8 << 20, '0') + "177.0.0.1";
 using Send = download_fixture;
 
 TEST_F(Send, APartialSendIsFollowedByExactlyTheRest) {
-    struct sigaction action {};
-    action.sa_handler = countInterruption; // no SA_RESTART: the send is not resumed inside
-    struct sigaction previous {};
-    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
-    interruptions = 0;
-
+    interruption_handler handler;
     const std::string& host = hugeHost;
-    const pid_t client = static_cast<pid_t>(syscall(SYS_gettid));
+    const pid_t client = currentThread();
     const pthread_t clientThread = pthread_self();
     blocked_call first;
     blocked_call second;
@@ -101,13 +115,12 @@ TEST_F(Send, APartialSendIsFollowedByExactlyTheRest) {
         EXPECT_TRUE(server.request() == requestFor(host)) << "the request arrived changed";
         EXPECT_EQ(server.problem(), "");
     }
-    sigaction(SIGUSR1, &previous, nullptr);
     ASSERT_TRUE(blocked) << "the client never blocked in send";
     ASSERT_TRUE(blockedAgain) << "no second send after the interruption";
-    // The second send starts where the first one stopped and asks for the rest.
-    EXPECT_GT(second.buffer, first.buffer);
-    EXPECT_EQ(second.buffer + second.length, first.buffer + first.length);
-    EXPECT_EQ(first.length, requestFor(host).size());
+    // send(socket, buffer, length): the second starts where the first stopped, for the rest.
+    EXPECT_GT(second.second, first.second);
+    EXPECT_EQ(second.second + second.third, first.second + first.third);
+    EXPECT_EQ(first.third, requestFor(host).size());
     EXPECT_EQ(interruptions, 1);
     EXPECT_EQ(readFile(package()), "abc");
     EXPECT_TRUE(console.text().find("send failed") == std::string::npos);
@@ -115,7 +128,7 @@ TEST_F(Send, APartialSendIsFollowedByExactlyTheRest) {
 
 // The reset ends the blocked send early with what it queued; the next send fails.
 TEST_F(Send, AFailedSendEndsTheDownload) {
-    const pid_t client = static_cast<pid_t>(syscall(SYS_gettid));
+    const pid_t client = currentThread();
     bool blocked = false;
     loopback_server server({call([&](native_socket connection) {
                                 blocked_call found;
