@@ -33,6 +33,13 @@ int openPosix(const char* path, int flags, int permission) {
     do {
         fd = open(path, posixFlags(flags), static_cast<mode_t>(permission & 07777));
     } while (fd < 0 && errno == EINTR);
+    // Windows refuses to open a directory as a file; POSIX allows it for reading.
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
     return fd;
 }
 

@@ -53,6 +53,22 @@ TEST(CrtFiles, WriteModesCreateTruncateOrAppend) {
     }
 }
 
+// A directory is not a file to read: Windows refuses it, and the stand-in must too, or a
+// directory named like the package would be read as an empty file.
+TEST(CrtFiles, ADirectoryDoesNotOpenAsAFile) {
+    temp_dir dir;
+    fs::create_directory(dir.path() / "sub");
+    const std::string path = dir.windowsPath("sub");
+    for (int flags : {readBinary, _O_RDONLY}) {
+        SCOPED_TRACE(flags);
+        int fd = _open(path.c_str(), flags);
+        EXPECT_EQ(fd, -1);
+        if (fd >= 0) {
+            _close(fd);
+        }
+    }
+}
+
 TEST(CrtFiles, BinaryModePassesEveryByteAndSeeks) {
     temp_dir dir;
     const std::string bytes("line\nnext\r\n\0\x1A end", 17);
