@@ -4,16 +4,25 @@
 Each run plays one scenario inside a private user, network and mount namespace: only loopback, a
 hosts file bind-mounted over /etc/hosts that sends the update host to 127.0.0.1, and nginx (or,
 for a body cut short, truncating_server.py) on 127.0.0.1:80. The updater is the native build's
-ELF or, with --wine-run, the PE32 under Wine.
+ELF or, with --wine-run, the PE32 under Wine. The faults are made in the namespace as well: a
+read-only bind mount or a small tmpfs as the install directory, a hosts file without the update
+host, no server at all, an old quon.exe that cannot be deleted for a while.
+
+Every run compares the scenario's directory before and after, apart from the install directory,
+and the test product records each start outside the install directory too: so a failure shows
+both that nothing was written elsewhere and that nothing was started.
 
 Usage: run-e2e.py SCENARIO --updater FILE --product FILE --host NAME --work DIR
-                  [--wine-run FILE --wine-prefix DIR]
+                  [--wine-run FILE --wine-prefix DIR --holder FILE]
+
+--holder is the Windows program that keeps a file open for a while (holder/).
 
 Exit status: 0 passed, 1 failed, 77 skipped (no user namespaces here). The scenario's files stay
 in DIR/SCENARIO for a look after a failure; the next run starts it afresh.
 """
 import argparse
 import ctypes
+import errno
 import hashlib
 import os
 import random
@@ -37,6 +46,12 @@ TIMEOUT = 60
 # The first Wine run in a build tree creates its prefix first.
 FIRST_RUN_TIMEOUT = 180
 PR_SET_CHILD_SUBREAPER = 36
+# Where the test product records every start besides started.txt (product/).
+LAUNCHES = "launches.txt"
+# What the servers, Wine and this runner write in a scenario's directory while the updater runs:
+# left out when the directory is compared before and after a run, nothing else is.
+RUNNER_OWN = {"nginx", "tmp", "run-user", "server.out", "request.bin", LAUNCHES}
+RUNNER_OWN_SUFFIXES = (".stdout", ".stderr")
 
 
 class Failure(Exception):
@@ -130,6 +145,7 @@ class Sandbox:
         self.wine = options.wine_run is not None
         self.server = None
         self.server_log = None
+        self.helpers = []  # processes of the scenario's own that outlive a run, like the server
         self.runs = 0
         libc = ctypes.CDLL(None, use_errno=True)
         # A relaunched updater and the product it starts outlive their parents; as subreaper
@@ -137,9 +153,12 @@ class Sandbox:
         if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
             raise Failure("prctl(PR_SET_CHILD_SUBREAPER): " + os.strerror(ctypes.get_errno()))
         subprocess.run([tool("ip"), "link", "set", "lo", "up"], check=True)
-        hosts = os.path.join(directory, "hosts")
-        write(hosts, f"127.0.0.1 localhost\n127.0.0.1 {options.host}\n".encode())
-        subprocess.run([tool("mount"), "--bind", hosts, "/etc/hosts"], check=True)
+        self.hosts = os.path.join(directory, "hosts")
+        write(self.hosts, f"127.0.0.1 localhost\n127.0.0.1 {options.host}\n".encode())
+        self.mount("--bind", self.hosts, "/etc/hosts")
+        self.launches = os.path.join(directory, LAUNCHES)
+        os.environ["QUON_TEST_LAUNCHES"] = (windows_path(self.launches) if self.wine
+                                            else self.launches)
         if self.wine:
             # Wine creates its sockets in wineserver, so this namespace needs a wineserver of its
             # own: one of the same prefix elsewhere (a unit test running beside this one) would
@@ -153,7 +172,32 @@ class Sandbox:
             if os.path.isdir(run_user):
                 own_run = os.path.join(directory, "run-user")
                 os.mkdir(own_run, 0o700)
-                subprocess.run([tool("mount"), "--bind", own_run, run_user], check=True)
+                self.mount("--bind", own_run, run_user)
+
+    def mount(self, *arguments):
+        subprocess.run([tool("mount")] + list(arguments), check=True)
+
+    def read_only(self, directory):
+        """Makes a directory read-only for everyone, root of the namespace included (which file
+        permissions would not stop): a read-only bind mount of it over itself."""
+        self.mount("--bind", directory, directory)
+        self.mount("-o", "remount,bind,ro", directory)
+        probe = os.path.join(directory, "probe")
+        try:
+            os.close(os.open(probe, os.O_WRONLY | os.O_CREAT, 0o644))
+        except OSError as e:
+            check(e.errno == errno.EROFS, f"creating {probe}: {e}")
+        else:
+            raise Failure(f"{directory} still takes new files")
+
+    def forget_update_host(self):
+        """The update host leaves the hosts file, and the name lookup gets a name server that is
+        not there (nothing listens on 127.0.0.1:53 in the namespace, and nothing else is
+        reachable), whatever the machine's own resolver settings."""
+        write(self.hosts, b"127.0.0.1 localhost\n")
+        resolver = os.path.join(self.dir, "resolv.conf")
+        write(resolver, b"nameserver 127.0.0.1\n")
+        self.mount("--bind", resolver, "/etc/resolv.conf")
 
     # -- servers --
 
@@ -195,20 +239,27 @@ class Sandbox:
 
     # -- programs --
 
-    def run(self, program, cwd, name):
-        """Runs a program to its end; returns its exit code and its captured output."""
-        command = [program]
+    def start(self, command, cwd, name):
+        """Starts a program (under Wine for the Windows build); its output goes to files."""
         if self.wine:
             command = [self.options.wine_run, self.options.wine_prefix] + command
+        # Files, not pipes: a wineserver started by the run would hold a pipe open.
+        with open(os.path.join(self.dir, name + ".stdout"), "wb") as out, \
+                open(os.path.join(self.dir, name + ".stderr"), "wb") as err:
+            return subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=err)
+
+    def run(self, program, cwd, name, during=None):
+        """Runs a program to its end; returns its exit code and its captured output. during, if
+        given, is called with the process right after it started."""
         stdout_path = os.path.join(self.dir, name + ".stdout")
         stderr_path = os.path.join(self.dir, name + ".stderr")
-        # Files, not pipes: a wineserver started by the run would hold a pipe open.
-        with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
-            process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                       stderr=err)
+        process = self.start([program], cwd, name)
         timeout = FIRST_RUN_TIMEOUT if self.runs == 0 and self.wine else TIMEOUT
         self.runs += 1
         try:
+            if during is not None:
+                during(process)
             code = process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f"{name} still runs after {timeout} s")
@@ -224,8 +275,8 @@ class Sandbox:
         """Waits for every process a run left behind (relaunched updater, product, wineserver)."""
         deadline = time.monotonic() + TIMEOUT
         while True:
-            left = [(pid, state) for pid, state in children()
-                    if self.server is None or pid != self.server.pid]
+            own = {p.pid for p in self.helpers + [self.server] if p is not None}
+            left = [(pid, state) for pid, state in children() if pid not in own]
             for pid, state in left:
                 if state == "Z":
                     os.waitpid(pid, 0)
@@ -243,13 +294,14 @@ class Sandbox:
             env = dict(os.environ, WINEPREFIX=self.options.wine_prefix)
             subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
-        if self.server is not None and self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
+        for process in self.helpers + [self.server]:
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
         for _ in range(100):
             left = children()
             if not left:
@@ -321,12 +373,54 @@ class Scenario:
         self.web_root = os.path.join(self.dir, "www")
         os.mkdir(self.install)
         os.makedirs(self.web_root + os.path.dirname(URL_PATH))
+        self.before = None
 
     def publish(self, package):
         write(self.web_root + URL_PATH, package)
 
     def place(self, name, data, mode=0o755):
         write(os.path.join(self.install, name), data, mode)
+
+    def work_tree(self):
+        """Everything in the scenario's directory but the install directory and what the runner,
+        the servers and Wine keep there (RUNNER_OWN): path -> kind, and for a file its size,
+        digest and modification time, so that a file rewritten with the same bytes shows too."""
+        found = {}
+        for root, dirs, files in os.walk(self.dir):
+            relative = os.path.relpath(root, self.dir)
+            if relative == ".":
+                dirs[:] = [d for d in dirs
+                           if d not in RUNNER_OWN and os.path.join(self.dir, d) != self.install]
+                files = [f for f in files
+                         if f not in RUNNER_OWN and not f.endswith(RUNNER_OWN_SUFFIXES)]
+            for name in dirs:
+                path = os.path.join(root, name)
+                found[os.path.relpath(path, self.dir)] = (
+                    ("link", os.readlink(path)) if os.path.islink(path) else ("dir",))
+            for name in files:
+                path = os.path.join(root, name)
+                info = os.lstat(path)
+                found[os.path.relpath(path, self.dir)] = (
+                    ("link", os.readlink(path)) if os.path.islink(path) else
+                    ("file", info.st_size, sha256(read(path)), info.st_mtime_ns))
+        return found
+
+    def run(self, program, cwd, name, during=None):
+        """A run of the updater or another program of the test; the work tree is kept first."""
+        self.before = self.work_tree()
+        return self.sandbox.run(program, cwd, name, during)
+
+    def expect_nothing_written_outside(self):
+        check(self.before is not None, "no run to compare with")
+        after = self.work_tree()
+        added = sorted(set(after) - set(self.before))
+        removed = sorted(set(self.before) - set(after))
+        changed = sorted(p for p in set(after) & set(self.before) if after[p] != self.before[p])
+        check(not (added or removed or changed),
+              f"outside the install directory the run added {added}, removed {removed}, "
+              f"changed {changed}")
+        print(f"ok  nothing written outside the install directory "
+              f"({len(after)} paths of the work tree compared)")
 
     def install_listing(self):
         found = []
@@ -361,13 +455,28 @@ class Scenario:
               f"the product got the arguments {fields[1:]}, expected exactly ['--do-update']")
         check(posix_path(fields[0]) == self.install,
               f"the product ran in {fields[0]!r}, expected the install directory {self.install}")
+        check(os.path.exists(self.sandbox.launches) and
+              read(self.sandbox.launches).decode().splitlines() == lines,
+              f"{LAUNCHES} does not record the one start of started.txt")
         print(f"ok  the product started once, with exactly --do-update, in {fields[0]}")
         return fields[0]
 
     def expect_not_started(self):
+        # launches.txt lies outside the install directory: it shows a start that could not
+        # write started.txt (a read-only or full install directory).
         check(not os.path.exists(os.path.join(self.install, "started.txt")),
-              "the product was started")
+              "the product was started (started.txt)")
+        if os.path.exists(self.sandbox.launches):
+            raise Failure(f"the product was started ({LAUNCHES}: "
+                          f"{read(self.sandbox.launches).decode(errors='replace')!r})")
         print("ok  nothing started")
+
+    def expect_failed_cleanly(self, listing):
+        """Both halves of a failure: the install directory holds exactly listing, nothing else
+        in the work tree changed, and the product never ran."""
+        self.expect_listing(listing)
+        self.expect_nothing_written_outside()
+        self.expect_not_started()
 
     def expect_access_log(self, status, size):
         log = read(os.path.join(self.dir, "nginx", "access.log")).decode().splitlines()
@@ -376,11 +485,13 @@ class Scenario:
         check(log == [expected], f"nginx served {log}, expected [{expected!r}]")
         print(f"ok  one request: {expected}")
 
-    def run_updater_role(self):
-        """The updater as the relaunch leaves it: updater.exe, run in its own directory."""
-        self.place("updater.exe", self.updater)
-        code, output = self.sandbox.run(os.path.join(self.install, "updater.exe"), self.install,
-                                        "updater")
+    def run_updater_role(self, during=None):
+        """The updater as the relaunch leaves it: updater.exe, run in its own directory. A
+        scenario that makes the directory unwritable places it first."""
+        if not os.path.exists(os.path.join(self.install, "updater.exe")):
+            self.place("updater.exe", self.updater)
+        code, output = self.run(os.path.join(self.install, "updater.exe"), self.install,
+                                "updater", during)
         check(code == 0, f"the updater exited with {code}")
         return output
 
@@ -410,9 +521,18 @@ def expect_download_lines(lines, host, last_percentage):
     return lines[4:]
 
 
-def expect_pause_at_end(output):
-    check(output.endswith("\n\npress any key to exit\n"),
-          f"the output does not end with the pause: {output[-80:]!r}")
+# What the two builds show for a system error: natively the errno value and the C library's text
+# for it; under Wine the Win32 or Windows Sockets code and Wine's text, which ends in CR LF: the
+# updater passes it on untrimmed, so the line end follows it.
+def error_text(s, native, windows):
+    return windows if s.sandbox.wine else native
+
+
+def expect_failure_output(output, lines):
+    """The whole console output of a failure: lines, each ended by a line feed, then the pause."""
+    check(output == "".join(line + "\n" for line in lines) + "\npress any key to exit\n",
+          f"the console shows:\n{show(output)}")
+    print(f"ok  console: {lines[-1]!r}, then the pause")
 
 
 def show(output):
@@ -433,7 +553,7 @@ def relaunch_install(s):
     os.mkdir(elsewhere)
     s.sandbox.start_nginx(s.web_root)
 
-    code, output = s.sandbox.run(os.path.join(s.install, "quon.exe"), elsewhere, "relaunch")
+    code, output = s.run(os.path.join(s.install, "quon.exe"), elsewhere, "relaunch")
     check(code == 0, f"the relaunch role exited with {code}")
     # Natively the relaunched updater and the product share the console with the relaunch;
     # under Wine each started program gets a console of its own, and the relaunch says nothing.
@@ -464,6 +584,7 @@ def relaunch_install(s):
     s.expect_access_log(200, len(package))
     s.expect_listing([m[0].rstrip("/") for m in members] +
                      ["updater.exe", REFERENCE, PACKAGE, "started.txt", "data", "data/levels"])
+    s.expect_nothing_written_outside()
 
 
 def bad_reference(s):
@@ -483,8 +604,7 @@ def bad_reference(s):
           f"after the download:\n{show(output)}")
     print("ok  console: uncompressing, the verification line with both digests, the pause")
     check(read(os.path.join(s.install, PACKAGE)) == package, "quon.tgz is not the package")
-    s.expect_listing(["updater.exe", REFERENCE, PACKAGE])
-    s.expect_not_started()
+    s.expect_failed_cleanly(["updater.exe", REFERENCE, PACKAGE])
 
 
 def not_found(s):
@@ -507,8 +627,7 @@ def not_found(s):
           f"after the download:\n{show(output)}")
     print("ok  console: uncompressing, the verification line for the 404 page, the pause")
     s.expect_access_log(404, len(saved))
-    s.expect_listing(["updater.exe", REFERENCE, PACKAGE])
-    s.expect_not_started()
+    s.expect_failed_cleanly(["updater.exe", REFERENCE, PACKAGE])
 
 
 def truncated_body(s):
@@ -527,13 +646,13 @@ def truncated_body(s):
     check(request == expected, f"the request was {request!r}, expected {expected!r}")
     print(f"ok  the request, byte for byte: {expected!r}")
     rest = expect_download_lines(output.split("\n"), s.host, sent * 100 // len(package))
-    check(rest and re.fullmatch(r"recv failed: \d+:.*", rest[0]) is not None,
-          f"no receive failure line after the progress:\n{show(output)}")
-    expect_pause_at_end(output)
-    print(f"ok  console: {rest[0]!r}, then the pause")
-    s.expect_listing(["updater.exe", REFERENCE])
+    # The peer's orderly close is a receive of 0 bytes, which leaves no socket error behind.
+    failure = "recv failed: " + error_text(s, "0:Success", "0:Success.\r\n")
+    check("\n".join(rest) == failure + "\n\npress any key to exit\n",
+          f"after the progress line:\n{show(output)}")
+    print(f"ok  console: {failure!r}, then the pause")
+    s.expect_failed_cleanly(["updater.exe", REFERENCE])
     print("ok  no quon.tgz written")
-    s.expect_not_started()
 
 
 def file_as_parent(s):
@@ -559,8 +678,7 @@ def file_as_parent(s):
           f"after the download:\n{show(output)}")
     print("ok  console: the not-a-directory line, the failed member, the pause")
     s.expect_members(before)
-    s.expect_listing(["updater.exe", REFERENCE, PACKAGE, "readme.txt", "data"])
-    s.expect_not_started()
+    s.expect_failed_cleanly(["updater.exe", REFERENCE, PACKAGE, "readme.txt", "data"])
 
 
 def updater_console(s):
@@ -589,10 +707,189 @@ def updater_console(s):
     s.expect_members(members)
     s.expect_started_once()
     s.expect_access_log(200, len(package))
+    s.expect_nothing_written_outside()
+
+
+def read_only_install(s):
+    """The install directory is read-only: the whole package arrives, but quon.tgz cannot be
+    created in it (the updater's working directory)."""
+    members = regular_members(s.product)
+    package = package_bytes(members, s.dir)
+    s.publish(package)
+    s.place(REFERENCE, reference_for(package), 0o644)
+    s.place("updater.exe", s.updater)
+    s.sandbox.read_only(s.install)
+    print("ok  the install directory is mounted read-only")
+    s.sandbox.start_nginx(s.web_root)
+
+    output = s.run_updater_role()
+    rest = expect_download_lines(output.split("\n"), s.host, 100)
+    check(rest == ["uncompressing", "could not open", "", "press any key to exit", ""],
+          f"after the download:\n{show(output)}")
+    print("ok  console: uncompressing, could not open, the pause")
+    s.expect_access_log(200, len(package))
+    s.expect_failed_cleanly(["updater.exe", REFERENCE])
+
+
+def read_only_relaunch(s):
+    """Installed as quon.exe in a read-only directory: the copy to updater.exe fails, the launch
+    is tried all the same and fails as well, there being no earlier copy; no pause."""
+    s.place("quon.exe", s.updater)
+    s.place(REFERENCE, reference_for(b"any package"), 0o644)
+    s.sandbox.read_only(s.install)
+    print("ok  the install directory is mounted read-only")
+
+    code, output = s.run(os.path.join(s.install, "quon.exe"), s.install, "relaunch")
+    check(code == 0, f"the relaunch role exited with {code}")
+    source = windows_path(os.path.join(s.install, "quon.exe"))
+    target = windows_path(os.path.join(s.install, "updater.exe"))
+    copy_error = error_text(s, "30:Read-only file system", "5:Access denied.\r\n")
+    launch_error = error_text(s, "2:No such file or directory", "2:File not found.\r\n")
+    check(output == f"copy file: {source}->{target}: {copy_error}\n"
+                    f"ShellExecute: {launch_error}\n",
+          f"the relaunch role wrote:\n{show(output)}")
+    print("ok  console: the copy failure, the launch failure, no pause")
+    s.expect_failed_cleanly(["quon.exe", REFERENCE])
+
+
+def full_disk(s):
+    """The install directory is a small file system with room for part of the package only: the
+    write of quon.tgz stops where the room ends."""
+    members = regular_members(s.product)
+    package = package_bytes(members, s.dir)
+    s.publish(package)
+    reference = reference_for(package)
+    page = os.sysconf("SC_PAGE_SIZE")
+    room = 64 * 1024
+    size = sum(-(-len(data) // page) * page for data in (s.updater, reference)) + room
+    s.sandbox.mount("-t", "tmpfs", "-o", f"size={size},mode=0755", "quon-full", s.install)
+    s.place("updater.exe", s.updater)
+    s.place(REFERENCE, reference, 0o644)
+    stat = os.statvfs(s.install)
+    free = stat.f_bavail * stat.f_frsize
+    check(0 < free < len(package), f"{free} bytes free for a package of {len(package)}")
+    print(f"ok  the install directory is a tmpfs with {free} bytes free, "
+          f"for a package of {len(package)}")
+    s.sandbox.start_nginx(s.web_root)
+
+    output = s.run_updater_role()
+    rest = expect_download_lines(output.split("\n"), s.host, 100)
+    check(rest == ["uncompressing", "could not write", "", "press any key to exit", ""],
+          f"after the download:\n{show(output)}")
+    print("ok  console: uncompressing, could not write, the pause")
+    saved = read(os.path.join(s.install, PACKAGE))
+    check(len(saved) == free and package.startswith(saved),
+          f"quon.tgz holds {len(saved)} bytes, expected the first {free} of the package")
+    print(f"ok  quon.tgz holds the first {len(saved)} bytes of the package, all that fit")
+    s.expect_access_log(200, len(package))
+    s.expect_failed_cleanly(["updater.exe", REFERENCE, PACKAGE])
+
+
+# How long the old quon.exe stays undeletable: enough for Wine to start the updater meanwhile.
+HOLD_SECONDS = 2.0
+
+
+def old_product_held(s):
+    """The old quon.exe cannot be deleted for a while: one "delete file" line per attempt, an
+    attempt every 10 ms or more, then the update goes on and succeeds. Under Wine a Windows
+    process holds the file open without FILE_SHARE_DELETE, as the relaunching process does until
+    it ends. Natively an open file can always be unlinked, so a file mounted over quon.exe makes
+    unlink fail (EBUSY) until the runner unmounts it."""
+    members = regular_members(s.product)
+    package = package_bytes(members, s.dir)
+    s.publish(package)
+    old = os.path.join(s.install, "quon.exe")
+    s.place("quon.exe", b"MZ the old product, still running\n")
+    s.place(REFERENCE, reference_for(package), 0o644)
+    s.sandbox.start_nginx(s.web_root)
+
+    started = time.monotonic()
+    released = []
+    if s.sandbox.wine:
+        ready = os.path.join(s.dir, "holder.ready")
+        holder = s.sandbox.start([s.options.holder, windows_path(old),
+                                  str(int(HOLD_SECONDS * 1000)), windows_path(ready)],
+                                 s.dir, "holder")
+        s.sandbox.helpers.append(holder)
+        wait_for(lambda: os.path.exists(ready) or holder.poll() is not None,
+                 "the holder to open quon.exe", FIRST_RUN_TIMEOUT)
+        check(holder.poll() is None, "the holder ended at start: " +
+              read(os.path.join(s.dir, "holder.stderr")).decode(errors="replace"))
+        # The hold began before the updater: it overlaps the run by less than its length.
+        released.append(time.monotonic() + HOLD_SECONDS)
+        started = time.monotonic()
+        during = None
+    else:
+        cover = os.path.join(s.dir, "cover")
+        write(cover, b"")
+        s.sandbox.mount("--bind", cover, old)
+
+        def during(process):
+            time.sleep(HOLD_SECONDS)
+            subprocess.run([tool("umount"), old], check=True)
+            released.append(time.monotonic())
+
+    output = s.run_updater_role(during)
+    if s.sandbox.wine:
+        code = holder.wait(timeout=TIMEOUT)
+        check(code == 0, f"the holder exited with {code}: " +
+              read(os.path.join(s.dir, "holder.stderr")).decode(errors="replace"))
+    attempt = (f"delete file {windows_path(old)}: " +
+               error_text(s, "16:Device or resource busy", "32:Sharing violation.\r\n") + "\n")
+    attempts = 0
+    while output.startswith(attempt, attempts * len(attempt)):
+        attempts += 1
+    held_for = released[0] - started
+    # At least two: the loop went on trying; at most one per 10 ms pause while the file was held.
+    check(2 <= attempts <= held_for / 0.010 + 1,
+          f"{attempts} deletion attempts failed while the file was held for at most "
+          f"{held_for:.2f} s of the run:\n{show(output)}")
+    print(f"ok  {attempts} times {attempt!r} while the file was held for at most "
+          f"{held_for:.2f} s of the run")
+    rest = expect_download_lines(output[attempts * len(attempt):].split("\n"), s.host, 100)
+    product_lines = [] if s.sandbox.wine else [
+        f"quon demo product started with --do-update in {s.install}"]
+    check(rest == ["uncompressing"] + product_lines + [""],
+          f"after the download:\n{show(output)}")
+    print("ok  then the download, uncompressing, no pause")
+    check(read(old) == s.product, "the old quon.exe was not replaced")
+    print("ok  the old quon.exe was deleted once let go, and replaced")
+    s.expect_members(members)
+    s.expect_started_once()
+    s.expect_access_log(200, len(package))
+    s.expect_nothing_written_outside()
+
+
+def unresolvable_host(s):
+    """The update host is in no hosts file, and there is no name server to ask."""
+    s.place(REFERENCE, reference_for(b"any package"), 0o644)
+    s.sandbox.forget_update_host()
+
+    output = s.run_updater_role()
+    expect_failure_output(output, [
+        f"resolving {s.host}",
+        "could not resolve upgrade host " +
+        error_text(s, "11002:Host name lookup failure",
+                   "11002:Nonauthoritative host not found.\r\n")])
+    s.expect_failed_cleanly(["updater.exe", REFERENCE])
+
+
+def refused_connection(s):
+    """The update host resolves, but nothing listens on its port 80."""
+    s.place(REFERENCE, reference_for(b"any package"), 0o644)
+
+    output = s.run_updater_role()
+    expect_failure_output(output, [
+        f"resolving {s.host}", f"connecting to {s.host}",
+        "could not connect: " + error_text(s, "111:Connection refused",
+                                           "10061:Connection refused.\r\n")])
+    s.expect_failed_cleanly(["updater.exe", REFERENCE])
 
 
 SCENARIOS = {f.__name__: f for f in (relaunch_install, bad_reference, not_found, truncated_body,
-                                     file_as_parent, updater_console)}
+                                     file_as_parent, updater_console, read_only_install,
+                                     read_only_relaunch, full_disk, old_product_held,
+                                     unresolvable_host, refused_connection)}
 
 
 # ---- main --------------------------------------------------------------------------------------
@@ -647,10 +944,11 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--wine-run")
     parser.add_argument("--wine-prefix")
+    parser.add_argument("--holder")
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     options = parser.parse_args()
-    if (options.wine_run is None) != (options.wine_prefix is None):
-        parser.error("--wine-run and --wine-prefix go together")
+    if len({options.wine_run is None, options.wine_prefix is None, options.holder is None}) > 1:
+        parser.error("--wine-run, --wine-prefix and --holder go together")
     if options.inside:
         return inside(options)
     reason = namespaces_missing()

@@ -1,8 +1,11 @@
 // The test product: appends one line to started.txt in its working directory, the working
 // directory and then each argument, separated by tabs, and says on its console that it started.
 // Under Wine the directory is a Windows path (Z:\...); the tests map it back.
+// When QUON_TEST_LAUNCHES names a file, the same line goes there first: a start in a directory
+// that takes no file still leaves its trace outside it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,11 +22,16 @@ int main(int argc, char** argv) {
             shown += i > 1 ? " " : "";
             shown += argv[i];
         }
-        {
-            std::ofstream log("started.txt", std::ios::binary | std::ios::app);
+        const char* launches = std::getenv("QUON_TEST_LAUNCHES");
+        for (const std::string file : {launches ? launches : "", "started.txt"}) {
+            if (file.empty()) {
+                continue;
+            }
+            std::ofstream log(file, std::ios::binary | std::ios::app);
             log << record << '\n';
             if (!log.flush()) {
-                std::cerr << "quon demo product: cannot write started.txt in " << directory << '\n';
+                std::cerr << "quon demo product: cannot write " << file << " in " << directory
+                          << '\n';
                 return 1;
             }
         }
