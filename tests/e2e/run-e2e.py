@@ -3,7 +3,7 @@
 
 Each run plays one scenario inside a private user, network and mount namespace: only loopback, a
 hosts file bind-mounted over /etc/hosts that sends the update host to 127.0.0.1, and nginx (or,
-for a body cut short, truncating_server.py) on 127.0.0.1:80. The updater is the native build's
+for a response that breaks the rules, raw_server.py) on 127.0.0.1:80. The updater is the native build's
 ELF or, with --wine-run, the PE32 under Wine. The faults are made in the namespace as well: a
 read-only bind mount or a small tmpfs as the install directory, a hosts file without the update
 host, no server at all, an old quon.exe that cannot be deleted for a while.
@@ -23,7 +23,9 @@ in DIR/SCENARIO for a look after a failure; the next run starts it afresh.
 import argparse
 import ctypes
 import errno
+import gzip
 import hashlib
+import io
 import os
 import random
 import re
@@ -35,6 +37,7 @@ import sys
 import tarfile
 import time
 import traceback
+import zlib
 
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -213,15 +216,22 @@ class Sandbox:
                     "nginx")
         wait_for(self._listening, "nginx to listen on 127.0.0.1:80")
 
-    def start_truncating_server(self, package, sent):
+    def start_raw_server(self, response, ending="close"):
+        """Serves one request with exactly the bytes response, then closes or resets."""
+        if self.server is not None:  # the one of an earlier case ends after its response
+            self.server.wait(timeout=TIMEOUT)
+        response_file = os.path.join(self.dir, "response.bin")
+        write(response_file, response)
         self.request_log = os.path.join(self.dir, "request.bin")
         ready = os.path.join(self.dir, "server.ready")
-        self._start([sys.executable, os.path.join(HERE, "truncating_server.py"), package,
-                     str(sent), self.request_log, ready], "truncating server")
+        if os.path.exists(ready):
+            os.remove(ready)
+        self._start([sys.executable, os.path.join(HERE, "raw_server.py"), response_file, ending,
+                     self.request_log, ready], "raw server")
         self.server_log = os.path.join(self.dir, "server.out")
         wait_for(lambda: os.path.exists(ready) or self.server.poll() is not None,
-                 "the truncating server to listen")
-        check(self.server.poll() is None, "the truncating server ended at start")
+                 "the raw server to listen")
+        check(self.server.poll() is None, "the raw server ended at start")
 
     def _start(self, command, name):
         log = open(os.path.join(self.dir, "server.out"), "wb")
@@ -342,6 +352,37 @@ class _Bytes:
         piece = self.data[self.at:self.at + n]
         self.at += len(piece)
         return piece
+
+
+def tar_bytes(members, form=tarfile.USTAR_FORMAT):
+    """An uncompressed tar of (name, content) members, all regular files."""
+    buffer = io.BytesIO()
+    with tarfile.open(fileobj=buffer, mode="w", format=form) as tar:
+        for name, content in members:
+            info = tarfile.TarInfo(name)
+            info.mtime = 1700000000
+            info.size = len(content)
+            tar.addfile(info, _Bytes(content))
+    return buffer.getvalue()
+
+
+def gzip_bytes(data):
+    return gzip.compress(data, mtime=0)
+
+
+def with_checksum(header, error=0):
+    """A 512-byte tar header with its chksum field set for its bytes, off by error."""
+    header = bytearray(header)
+    header[148:156] = b" " * 8
+    header[148:156] = b"%06o\0 " % (sum(header) + error)
+    return bytes(header)
+
+
+def deflate_unended(data):
+    """A gzip header and raw deflate data of data that stops at a byte boundary without its
+    final block: complete up to there, but not ended."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return gzip_bytes(b"")[:10] + compressor.compress(data) + compressor.flush(zlib.Z_SYNC_FLUSH)
 
 
 def regular_members(product):
@@ -636,9 +677,10 @@ def truncated_body(s):
     members = regular_members(s.product)
     package = package_bytes(members, s.dir)
     s.place(REFERENCE, reference_for(package), 0o644)
-    packaged = os.path.join(s.dir, "package.tgz")
     sent = len(package) // 2
-    s.sandbox.start_truncating_server(packaged, sent)
+    s.sandbox.start_raw_server(f"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                               f"Content-Length: {len(package)}\r\n\r\n".encode() +
+                               package[:sent])
 
     output = s.run_updater_role()
     request = read(s.sandbox.request_log)
@@ -886,10 +928,117 @@ def refused_connection(s):
     s.expect_failed_cleanly(["updater.exe", REFERENCE])
 
 
+def reset_install(s, reference):
+    """Back to the updater alone, with the given reference (None: none), for the next case."""
+    for name in os.listdir(s.install):
+        if name != "updater.exe":
+            path = os.path.join(s.install, name)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    if reference is not None:
+        s.place(REFERENCE, reference, 0o644)
+
+
+def bad_packages(s):
+    """Packages that arrive whole but must not be installed: damaged gzip or tar data, a name
+    that climbs out of the install directory, a missing or unreadable reference, no program in
+    the package. Each case runs the updater afresh; what came before the damage stays."""
+    install = windows_path(s.install)
+    untar = "Untar quon.tgz: "  # the package by the relative path it was saved under
+    readme = ("readme.txt", b"quon 6.36.2\r\n")
+    product = ("quon.exe", s.product)
+    whole = tar_bytes([readme, product])
+    sized = bytearray(tar_bytes([("sized.bin", b"twelve bytes")]))
+    sized[124:136] = b"x0000000012\0"
+    sized[:512] = with_checksum(sized[:512])
+    cut_member = tar_bytes([readme])[:1024] + tar_bytes([("big.bin", bytes(1500))])[:1024]
+    missing = error_text(s, "2:No such file or directory", "2:File not found.\r\n")
+    cases = [
+        # name, package, reference (None: none; "": the package's own), lines, extracted
+        ("nine bytes: no gzip header", gzip_bytes(whole)[:9], "",
+         [untar + "cannot read gzip header", untar + "cannot read full tar_header: -1"], []),
+        ("a header checksum one too high",
+         gzip_bytes(with_checksum(whole[:512], 1) + whole[512:]), "",
+         [untar + "bad header csum"], []),
+        ("an entry that climbs out of the install directory",
+         gzip_bytes(tar_bytes([readme, ("../escaped.txt", b"outside\n"), product])), "",
+         [untar + "refused entry outside the destination: ../escaped.txt"], ["readme.txt"]),
+        ("a size field that is no number", gzip_bytes(bytes(sized)), "",
+         [untar + 'bad size field "x0000000012" in the header of sized.bin'], []),
+        ("tar data that ends inside a member", gzip_bytes(cut_member), "",
+         [untar + f"read failed: {install}\\big.bin"], ["readme.txt", "big.bin"]),
+        ("a GNU long name",
+         gzip_bytes(tar_bytes([readme, ("long/" + "n" * 120, b"long\n"), product],
+                              tarfile.GNU_FORMAT)), "",
+         [untar + "bad header csum"], ["readme.txt"]),
+        ("compressed data that ends early", deflate_unended(tar_bytes([readme])[:1024]), "",
+         [untar + "compressed data ends early"], ["readme.txt"]),
+        ("corrupt compressed data",
+         deflate_unended(tar_bytes([readme])[:1024]) + b"\xff\xff\xff\xff", "",
+         [untar + "compressed data is corrupt"], ["readme.txt"]),
+        ("no quon.exe in the package", gzip_bytes(tar_bytes([readme])), "",
+         [f"ShellExecute: {missing}"], ["readme.txt"]),
+        ("no package reference", gzip_bytes(whole), None,
+         [f"package not verified: cannot read the package reference {install}\\{REFERENCE}"],
+         []),
+        ("a package reference that is no digest", gzip_bytes(whole), b"sha256 of quon.tgz\n",
+         [f"package not verified: the package reference {install}\\{REFERENCE} is not a "
+          f"SHA-256 digest"], []),
+    ]
+    s.sandbox.start_nginx(s.web_root)
+    s.place("updater.exe", s.updater)
+    for name, package, reference, lines, extracted in cases:
+        print(f"-- {name}")
+        reset_install(s, reference_for(package) if reference == "" else reference)
+        s.publish(package)
+        output = s.run_updater_role()
+        rest = expect_download_lines(output.split("\n"), s.host, 100)
+        check("\n".join(rest) == "uncompressing\n" + "".join(line + "\n" for line in lines) +
+              "\npress any key to exit\n",
+              f"after the download:\n{show(output)}")
+        print(f"ok  console: uncompressing, {lines[-1]!r}, the pause")
+        check(read(os.path.join(s.install, PACKAGE)) == package, "quon.tgz is not the package")
+        s.expect_failed_cleanly(["updater.exe", PACKAGE] + extracted +
+                                ([] if reference is None else [REFERENCE]))
+
+
+def bad_responses(s):
+    """Responses that break the rules: no length, a length of 0 or none to read, a header block
+    that never ends, a reset instead of an answer. Each case runs the updater afresh against a
+    server that sends exactly those bytes."""
+    s.place(REFERENCE, reference_for(b"any package"), 0o644)
+    no_error = error_text(s, "0:Success", "0:Success.\r\n")
+    reset = error_text(s, "104:Connection reset by peer", "10054:Connection reset by peer.\r\n")
+    cases = [
+        # name, response, ending, what follows "sending request"
+        ("no content length",
+         b"HTTP/1.1 200 OK\r\nServer: Raw\r\nContent-Type: TEXT/Plain\r\n\r\nbody", "close",
+         "\n\nbad http response:\n\nhttp/1.1 200 ok\r\nserver: raw\r\ncontent-type: text/plain\n"),
+        ("a content length of 0", b"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "close",
+         f"\nrecv failed: {no_error}\n"),
+        ("a content length that is no number",
+         b"HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\nbody", "close",
+         f"\nrecv failed: {no_error}\n"),
+        ("a header block that never ends", b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", "close",
+         f"\nrecv failed: {no_error}\n"),
+        ("a reset instead of a response", b"", "reset", f"\nrecv failed: {reset}\n"),
+    ]
+    opening = f"resolving {s.host}\nconnecting to {s.host}\nsending request\n"
+    for name, response, ending, shown in cases:
+        print(f"-- {name}")
+        s.sandbox.start_raw_server(response, ending)
+        output = s.run_updater_role()
+        check(output == opening + shown + "\npress any key to exit\n",
+              f"the console shows:\n{show(output)}")
+        print(f"ok  console: {shown.strip()!r}, then the pause")
+        s.expect_failed_cleanly(["updater.exe", REFERENCE])
+        print("ok  no quon.tgz written")
+
+
 SCENARIOS = {f.__name__: f for f in (relaunch_install, bad_reference, not_found, truncated_body,
                                      file_as_parent, updater_console, read_only_install,
                                      read_only_relaunch, full_disk, old_product_held,
-                                     unresolvable_host, refused_connection)}
+                                     unresolvable_host, refused_connection, bad_packages,
+                                     bad_responses)}
 
 
 # ---- main --------------------------------------------------------------------------------------

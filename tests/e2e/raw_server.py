@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
-"""An update host that breaks off: it answers one request with the full Content-Length of a file
-but only its first bytes, then closes the connection.
+"""An update host that misbehaves on purpose: it answers one request with the raw bytes of a
+file (a response cut short, one without a length, none at all), then ends the connection with an
+orderly close or with a reset.
 
-Usage: truncating_server.py FILE BYTES REQUEST_LOG READY_FILE
+Usage: raw_server.py RESPONSE_FILE close|reset REQUEST_LOG READY_FILE
 Listens on 127.0.0.1:80, writes the raw request it read to REQUEST_LOG, and creates READY_FILE
 once it accepts connections. Exits after the one response.
 """
 import socket
+import struct
 import sys
 
 
 def main():
-    path, sent, request_log, ready = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    path, ending, request_log, ready = sys.argv[1:5]
+    if ending not in ("close", "reset"):
+        sys.exit(f"raw_server.py: the ending is close or reset, not {ending!r}")
     with open(path, "rb") as f:
-        body = f.read()
+        response = f.read()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 80))
@@ -33,11 +37,13 @@ def main():
             continue
         with open(request_log, "wb") as f:
             f.write(request)
-        header = ("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                  "Content-Length: %d\r\n\r\n" % len(body)).encode()
-        connection.sendall(header + body[:sent])
-        # An orderly close (FIN): the whole request was read, so no reset.
-        connection.shutdown(socket.SHUT_WR)
+        connection.sendall(response)
+        if ending == "reset":
+            # Linger on, with a time of 0: the close sends RST instead of FIN.
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        else:
+            # An orderly close (FIN): the whole request was read, so no reset.
+            connection.shutdown(socket.SHUT_WR)
         connection.close()
         return 0
 
