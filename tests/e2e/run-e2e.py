@@ -355,14 +355,18 @@ class _Bytes:
 
 
 def tar_bytes(members, form=tarfile.USTAR_FORMAT):
-    """An uncompressed tar of (name, content) members, all regular files."""
+    """An uncompressed tar of (name, content) members; content None makes a directory."""
     buffer = io.BytesIO()
     with tarfile.open(fileobj=buffer, mode="w", format=form) as tar:
         for name, content in members:
             info = tarfile.TarInfo(name)
             info.mtime = 1700000000
-            info.size = len(content)
-            tar.addfile(info, _Bytes(content))
+            if content is None:
+                info.type = tarfile.DIRTYPE
+                tar.addfile(info)
+            else:
+                info.size = len(content)
+                tar.addfile(info, _Bytes(content))
     return buffer.getvalue()
 
 
@@ -794,21 +798,26 @@ def read_only_relaunch(s):
     s.expect_failed_cleanly(["quon.exe", REFERENCE])
 
 
+def small_install_directory(s, package, room):
+    """Mounts a tmpfs as the install directory that holds the updater, the reference for package
+    and room bytes more, and places those two; gives the bytes left free."""
+    reference = reference_for(package)
+    page = os.sysconf("SC_PAGE_SIZE")
+    size = sum(-(-len(data) // page) * page for data in (s.updater, reference)) + room
+    s.sandbox.mount("-t", "tmpfs", "-o", f"size={size},mode=0755", "quon-full", s.install)
+    s.place("updater.exe", s.updater)
+    s.place(REFERENCE, reference, 0o644)
+    stat = os.statvfs(s.install)
+    return stat.f_bavail * stat.f_frsize
+
+
 def full_disk(s):
     """The install directory is a small file system with room for part of the package only: the
     write of quon.tgz stops where the room ends."""
     members = regular_members(s.product)
     package = package_bytes(members, s.dir)
     s.publish(package)
-    reference = reference_for(package)
-    page = os.sysconf("SC_PAGE_SIZE")
-    room = 64 * 1024
-    size = sum(-(-len(data) // page) * page for data in (s.updater, reference)) + room
-    s.sandbox.mount("-t", "tmpfs", "-o", f"size={size},mode=0755", "quon-full", s.install)
-    s.place("updater.exe", s.updater)
-    s.place(REFERENCE, reference, 0o644)
-    stat = os.statvfs(s.install)
-    free = stat.f_bavail * stat.f_frsize
+    free = small_install_directory(s, package, 64 * 1024)
     check(0 < free < len(package), f"{free} bytes free for a package of {len(package)}")
     print(f"ok  the install directory is a tmpfs with {free} bytes free, "
           f"for a package of {len(package)}")
@@ -825,6 +834,35 @@ def full_disk(s):
     print(f"ok  quon.tgz holds the first {len(saved)} bytes of the package, all that fit")
     s.expect_access_log(200, len(package))
     s.expect_failed_cleanly(["updater.exe", REFERENCE, PACKAGE])
+
+
+def full_disk_extracting(s):
+    """quon.tgz fits, but what it unpacks to does not: a member of zeros, small when compressed,
+    fills the disk while it is written."""
+    zeros = bytes(4 * 1024 * 1024)
+    package = gzip_bytes(tar_bytes([("readme.txt", b"quon 6.36.2\r\n"), ("data.bin", zeros),
+                                    ("quon.exe", s.product)]))
+    s.publish(package)
+    free = small_install_directory(s, package, len(package) + 128 * 1024)
+    check(len(package) < free < len(zeros),
+          f"{free} bytes free for a package of {len(package)} and a member of {len(zeros)}")
+    print(f"ok  the install directory is a tmpfs with {free} bytes free, for a package of "
+          f"{len(package)} and a member of {len(zeros)}")
+    s.sandbox.start_nginx(s.web_root)
+
+    output = s.run_updater_role()
+    rest = expect_download_lines(output.split("\n"), s.host, 100)
+    path = windows_path(os.path.join(s.install, "data.bin"))
+    check(rest == ["uncompressing", f"Untar quon.tgz: ostream data failed: {path}", "",
+                   "press any key to exit", ""],
+          f"after the download:\n{show(output)}")
+    print("ok  console: uncompressing, the member that did not fit, the pause")
+    check(read(os.path.join(s.install, PACKAGE)) == package, "quon.tgz is not the package")
+    written = read(os.path.join(s.install, "data.bin"))
+    check(0 < len(written) < len(zeros) and written == bytes(len(written)),
+          f"data.bin holds {len(written)} bytes, expected part of the member")
+    print(f"ok  data.bin holds the first {len(written)} bytes of the member")
+    s.expect_failed_cleanly(["updater.exe", REFERENCE, PACKAGE, "readme.txt", "data.bin"])
 
 
 # How long the old quon.exe stays undeletable: enough for Wine to start the updater meanwhile.
@@ -964,8 +1002,13 @@ def bad_packages(s):
          [untar + "refused entry outside the destination: ../escaped.txt"], ["readme.txt"]),
         ("a size field that is no number", gzip_bytes(bytes(sized)), "",
          [untar + 'bad size field "x0000000012" in the header of sized.bin'], []),
+        ("tar data that ends inside a header", gzip_bytes(tar_bytes([readme])[:1024 + 100]), "",
+         [untar + "cannot read full tar_header: 100"], ["readme.txt"]),
         ("tar data that ends inside a member", gzip_bytes(cut_member), "",
          [untar + f"read failed: {install}\\big.bin"], ["readme.txt", "big.bin"]),
+        ("a directory entry whose parent is missing",
+         gzip_bytes(tar_bytes([readme, ("missing/sub/", None), product])), "",
+         [untar + f"create dir failed: {install}\\missing/sub"], ["readme.txt"]),
         ("a GNU long name",
          gzip_bytes(tar_bytes([readme, ("long/" + "n" * 120, b"long\n"), product],
                               tarfile.GNU_FORMAT)), "",
@@ -1002,14 +1045,15 @@ def bad_packages(s):
 
 
 def bad_responses(s):
-    """Responses that break the rules: no length, a length of 0 or none to read, a header block
-    that never ends, a reset instead of an answer. Each case runs the updater afresh against a
+    """Responses that break the rules: none at all, no length, a length of 0 or none to read, a
+    header block that never ends, a reset instead of an answer. Each case runs the updater afresh against a
     server that sends exactly those bytes."""
     s.place(REFERENCE, reference_for(b"any package"), 0o644)
     no_error = error_text(s, "0:Success", "0:Success.\r\n")
     reset = error_text(s, "104:Connection reset by peer", "10054:Connection reset by peer.\r\n")
     cases = [
         # name, response, ending, what follows "sending request"
+        ("no response at all", b"", "close", f"\nrecv failed: {no_error}\n"),
         ("no content length",
          b"HTTP/1.1 200 OK\r\nServer: Raw\r\nContent-Type: TEXT/Plain\r\n\r\nbody", "close",
          "\n\nbad http response:\n\nhttp/1.1 200 ok\r\nserver: raw\r\ncontent-type: text/plain\n"),
@@ -1036,7 +1080,8 @@ def bad_responses(s):
 
 SCENARIOS = {f.__name__: f for f in (relaunch_install, bad_reference, not_found, truncated_body,
                                      file_as_parent, updater_console, read_only_install,
-                                     read_only_relaunch, full_disk, old_product_held,
+                                     read_only_relaunch, full_disk, full_disk_extracting,
+                                     old_product_held,
                                      unresolvable_host, refused_connection, bad_packages,
                                      bad_responses)}
 
