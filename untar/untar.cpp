@@ -20,6 +20,10 @@ namespace {
 
 const int blockSize = 512;
 
+// A member's data moves in runs of up to this many blocks: one read and one _write per run rather
+// than per block, which is what the time of extracting large members went on.
+const uint32_t runBlocks = 128;
+
 // Binary, write-only, created or truncated; 36 is binary plus a bit that opening ignores.
 const unsigned memberMode = 36;
 
@@ -112,15 +116,22 @@ bool tar_input::extractFile(const tar_header& header, const string& base) {
             con_out << errorPrefix() << "streambuf failed: " << fullPath << endl;
             return false;
         }
-        char data[blockSize];
+        char run[runBlocks * blockSize];
         for (uint32_t left = size; left > 0;) {
-            if (read(data, blockSize) != blockSize) {
-                con_out << errorPrefix() << "read failed: " << fullPath << endl;
+            uint32_t blocks = left / blockSize + (left % blockSize != 0);
+            int32_t wanted =
+                static_cast<int32_t>(blocks < runBlocks ? blocks : runBlocks) * blockSize;
+            int32_t got = read(run, wanted);
+            // A run cut short still hands its complete blocks to the file before the failure is
+            // told; the cut block cannot be the member's last, so they are all whole data.
+            int32_t whole = got < wanted ? (got > 0 ? got - got % blockSize : 0) : wanted;
+            int piece = static_cast<uint32_t>(whole) < left ? whole : static_cast<int>(left);
+            if (piece > 0 && (out.rdbuf()->xsputn(run, piece) < piece || out.fail())) {
+                con_out << errorPrefix() << "ostream data failed: " << fullPath << endl;
                 return false;
             }
-            int piece = left < blockSize ? static_cast<int>(left) : blockSize;
-            if (out.rdbuf()->xsputn(data, piece) < piece || out.fail()) {
-                con_out << errorPrefix() << "ostream data failed: " << fullPath << endl;
+            if (got < wanted) {
+                con_out << errorPrefix() << "read failed: " << fullPath << endl;
                 return false;
             }
             left -= static_cast<uint32_t>(piece);

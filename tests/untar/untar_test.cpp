@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,28 @@ namespace {
 namespace fs = std::filesystem;
 
 using tree = std::map<std::string, std::string>;
+
+// A tree with each file's bytes given by their count and a hash, so that a failure over large
+// files stays readable.
+tree summary(const tree& entries) {
+    tree shown;
+    for (const auto& [path, bytes] : entries) {
+        shown[path] = std::to_string(bytes.size()) + " bytes, hash " +
+                      std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return shown;
+}
+
+// Bytes without bytePattern's 256-byte period, so that a block written twice or out of place
+// shows as well as a lost one.
+std::string unrepeatedBytes(size_t n) {
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::string bytes(n, 0);
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    return bytes;
+}
 
 const std::string utf8Name = "d\xC3\xA9j\xC3\xA0-vu-\xE2\x82\xAC.txt";
 
@@ -111,19 +135,19 @@ TEST_F(Untar, OneChangedHeaderByteFailsTheChecksumAndCreatesNothing) {
 }
 
 TEST_F(Untar, ReadsExactlyTheDataBlocksOfEachSize) {
-    for (size_t size : {0u, 1u, 511u, 512u, 513u, 1024u, 1025u}) {
+    // Block edges, and the edges of the 64 KiB runs in which a member's data moves.
+    for (size_t size : {0u, 1u, 511u, 512u, 513u, 1024u, 1025u, 65535u, 65536u, 65537u, 200000u}) {
         SCOPED_TRACE(size);
         fs::remove_all(destDir());
         fs::create_directory(destDir());
         // A miscounted block would be read as the next header.
-        extraction result = run(tar_writer()
-                                    .file("sized.bin", bytePattern(size))
-                                    .file("after.txt", "next entry")
-                                    .zeroBlocks(2));
+        const std::string data = unrepeatedBytes(size);
+        extraction result =
+            run(tar_writer().file("sized.bin", data).file("after.txt", "next entry").zeroBlocks(2));
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.lines, "");
-        EXPECT_EQ(extracted(),
-                  (tree{{"sized.bin", bytePattern(size)}, {"after.txt", "next entry"}}));
+        EXPECT_EQ(summary(extracted()),
+                  summary({{"sized.bin", data}, {"after.txt", "next entry"}}));
     }
 }
 
@@ -200,13 +224,16 @@ TEST_F(Untar, DataThatEndsInsideAHeaderGivesTheCountThatCame) {
 }
 
 TEST_F(Untar, DataThatEndsInsideAFileKeepsTheBlocksWrittenSoFar) {
-    const std::string data = bytePattern(1500);
     struct cut {
+        size_t size;   // of the member
         size_t blocks; // whole data blocks present
         size_t extra;  // bytes of the next one
     };
-    for (cut c : {cut{0, 0}, cut{1, 0}, cut{2, 100}}) {
+    // The larger member spans several 64 KiB runs: cut at the end of one and inside the next.
+    for (cut c : {cut{1500, 0, 0}, cut{1500, 1, 0}, cut{1500, 2, 100}, cut{200000, 128, 0},
+                  cut{200000, 130, 100}}) {
         SCOPED_TRACE(c.blocks * 512 + c.extra);
+        const std::string data = unrepeatedBytes(c.size);
         fs::remove_all(destDir());
         fs::create_directory(destDir());
         std::string tar = tarHeader(tar_fields{"big.bin"}, data.size()) +
@@ -214,7 +241,7 @@ TEST_F(Untar, DataThatEndsInsideAFileKeepsTheBlocksWrittenSoFar) {
         extraction result = run(tar);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.lines, prefix() + "read failed: " + target("big.bin") + "\n");
-        EXPECT_EQ(extracted(), (tree{{"big.bin", data.substr(0, c.blocks * 512)}}));
+        EXPECT_EQ(summary(extracted()), summary({{"big.bin", data.substr(0, c.blocks * 512)}}));
     }
 }
 
