@@ -20,18 +20,12 @@ inflatebuf::~inflatebuf() {
     inflateEnd(&zstream);
 }
 
-// Refills and inflates until a byte comes out or the data really ends. An inflate call that
-// succeeds without output (the input held only part of a code) is not the end, and neither is a
-// source that has run dry while zlib still holds output for input it has already taken: inflate
-// stops when the get area is full, possibly with all of the input read.
-int inflatebuf::underflow() {
-    if (gptr < egptr) {
-        return static_cast<unsigned char>(*gptr);
-    }
-    // The last byte read moves to the putback byte only when a new get area replaces this one; at
-    // the end this area stays as it is, the byte before it included.
-    bool keepsPutback = eback < gptr;
-    char last = keepsPutback ? gptr[-1] : 0;
+// Refills and inflates into out until a byte comes out or the data really ends; the count
+// produced, 0 at the end. An inflate call that succeeds without output (the input held only part
+// of a code) is not the end, and neither is a source that has run dry while zlib still holds
+// output for input it has already taken: inflate stops when out is full, possibly with all of the
+// input read.
+uint32_t inflatebuf::inflateInto(char* out, uint32_t capacity) {
     while (ending_ != inflate_ending::complete && ending_ != inflate_ending::corrupt) {
         bool sourceDry = false;
         if (zstream.avail_in == 0) {
@@ -40,10 +34,10 @@ int inflatebuf::underflow() {
             zstream.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
             sourceDry = zstream.avail_in == 0;
         }
-        zstream.next_out = reinterpret_cast<Bytef*>(outBuf());
-        zstream.avail_out = 4096;
+        zstream.next_out = reinterpret_cast<Bytef*>(out);
+        zstream.avail_out = capacity;
         int result = inflate(&zstream, Z_PARTIAL_FLUSH);
-        uint32_t produced = 4096 - zstream.avail_out;
+        uint32_t produced = capacity - zstream.avail_out;
         inflated += produced;
         if (result == Z_STREAM_END) {
             ending_ = inflate_ending::complete;
@@ -54,18 +48,59 @@ int inflatebuf::underflow() {
             // Every zlib error, and Z_NEED_DICT. The bytes inflated before the error still count.
             ending_ = inflate_ending::corrupt;
         }
-        if (produced > 0) {
-            if (keepsPutback) {
-                *putbackByte() = last;
-            }
-            setg(keepsPutback ? putbackByte() : outBuf(), outBuf(), outBuf() + produced);
-            return static_cast<unsigned char>(*gptr);
-        }
-        if (ending_ == inflate_ending::truncated) {
-            break;
+        if (produced > 0 || ending_ == inflate_ending::truncated) {
+            return produced;
         }
     }
-    return -1;
+    return 0;
+}
+
+int inflatebuf::underflow() {
+    if (gptr < egptr) {
+        return static_cast<unsigned char>(*gptr);
+    }
+    // The last byte read moves to the putback byte only when a new get area replaces this one; at
+    // the end this area stays as it is, the byte before it included.
+    bool keepsPutback = eback < gptr;
+    char last = keepsPutback ? gptr[-1] : 0;
+    uint32_t produced = inflateInto(outBuf(), outSize);
+    if (produced == 0) {
+        return -1;
+    }
+    if (keepsPutback) {
+        *putbackByte() = last;
+    }
+    setg(keepsPutback ? putbackByte() : outBuf(), outBuf(), outBuf() + produced);
+    return static_cast<unsigned char>(*gptr);
+}
+
+// A read of a whole get area or more takes what the get area holds and inflates the rest straight
+// into the caller's memory: no copy through outBuf, and fewer, longer inflate calls.
+int inflatebuf::xsgetn(char* s, int n) {
+    if (n < static_cast<int>(outSize)) {
+        return streambuf::xsgetn(s, n);
+    }
+    uint32_t wanted = static_cast<uint32_t>(n);
+    uint32_t available = static_cast<uint32_t>(egptr - gptr);
+    uint32_t delivered = available < wanted ? available : wanted;
+    memcpy(s, gptr, delivered);
+    gptr += delivered;
+    if (delivered == wanted) {
+        return n;
+    }
+    while (delivered < wanted) {
+        uint32_t produced = inflateInto(s + delivered, wanted - delivered);
+        if (produced == 0) {
+            break;
+        }
+        delivered += produced;
+    }
+    // The get area is empty now; the last byte delivered can still be stepped back over.
+    if (delivered > 0) {
+        *putbackByte() = s[delivered - 1];
+        setg(putbackByte(), outBuf(), outBuf());
+    }
+    return static_cast<int>(delivered);
 }
 
 int inflatebuf::seekoff(int off, int dir, int) {

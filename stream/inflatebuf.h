@@ -31,19 +31,23 @@ public:
     inflatebuf(streambuf* source, bool raw);
     ~inflatebuf() override;
 
-    // dir 2 gives -1; dir 0 skips to offset - inflated (below it, -1); otherwise skips offset bytes.
-    // -1 when the data ends first; else the number of bytes inflated so far.
+    // dir 2 gives -1; dir 0 skips to offset - inflated (below it, -1); otherwise skips offset
+    // bytes. -1 when the data ends first; else the number of bytes inflated so far.
     int seekoff(int off, int dir, int which) override;
     int seekpos(int pos, int which) override;
     int underflow() override;
+    int xsgetn(char* s, int n) override;
 
     inflate_ending ending() const { return ending_; }
 
 private:
+    static const uint32_t outSize = 4096;
+
+    uint32_t inflateInto(char* out, uint32_t capacity);
     char* outBuf() { return window + 16; }
     char* putbackByte() { return window + 15; }
 
-    char window[16 + 4096]; // the putback byte (window[15]) directly before the inflated bytes
+    char window[16 + outSize]; // the putback byte (window[15]) directly before the inflated bytes
     char inBuf[4096];
     z_stream zstream;
     streambuf* source;
