@@ -48,7 +48,7 @@ private:
     char* putbackByte() { return window + 15; }
 
     char window[16 + outSize]; // the putback byte (window[15]) directly before the inflated bytes
-    char inBuf[4096];
+    char inBuf[32 * 1024];     // read from the source in pieces this large: fewer reads of the file
     z_stream zstream;
     streambuf* source;
     uint32_t inflated;
