@@ -46,14 +46,18 @@ bool checksumMatches(const tar_header& header) {
     if (!parseOctalField(header.chksum, sizeof header.chksum, stored)) {
         return false;
     }
-    const char* block = header.bytes();
-    const size_t fieldStart = offsetof(tar_header, chksum);
+    // Sums over the whole block in one plain loop, then the field's bytes are swapped for
+    // spaces: the same sums, with a loop the compiler can vectorise.
+    const unsigned char* block = reinterpret_cast<const unsigned char*>(header.bytes());
     uint32_t unsignedSum = 0;
     int32_t signedSum = 0;
     for (size_t i = 0; i < sizeof(tar_header); ++i) {
-        char c = (i >= fieldStart && i < fieldStart + sizeof header.chksum) ? ' ' : block[i];
-        unsignedSum += static_cast<unsigned char>(c);
-        signedSum += static_cast<signed char>(c);
+        unsignedSum += block[i];
+        signedSum += static_cast<signed char>(block[i]);
+    }
+    for (size_t i = 0; i < sizeof header.chksum; ++i) {
+        unsignedSum += ' ' - static_cast<unsigned char>(header.chksum[i]);
+        signedSum += ' ' - static_cast<signed char>(header.chksum[i]);
     }
     return stored == unsignedSum || (signedSum >= 0 && stored == static_cast<uint64_t>(signedSum));
 }
