@@ -33,9 +33,10 @@ int openPosix(const char* path, int flags, int permission) {
     do {
         fd = open(path, posixFlags(flags), static_cast<mode_t>(permission & 07777));
     } while (fd < 0 && errno == EINTR);
-    // Windows refuses to open a directory as a file; POSIX allows it for reading.
+    // Windows refuses to open a directory as a file; POSIX allows it for reading. (For writing
+    // open itself refuses it, so the extractor's creations need no extra call.)
     struct stat info;
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fd >= 0 && (flags & 3) == _O_RDONLY && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
         errno = EACCES;
         return -1;
