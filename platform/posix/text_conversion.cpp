@@ -1,5 +1,6 @@
-// UTF-8 <-> UTF-16 as Windows converts with CP_UTF8 and flags 0: malformed input is not an error but
-// becomes U+FFFD, one for each maximal ill-formed subsequence (UTF-8) or lone surrogate (UTF-16).
+// UTF-8 <-> UTF-16 as Windows converts with CP_UTF8 and flags 0: malformed input is not an error
+// but becomes U+FFFD, one for each maximal ill-formed subsequence (UTF-8) or lone surrogate
+// (UTF-16).
 
 #include "platform/posix/last_error.h"
 
@@ -130,6 +131,19 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     int produced = 0;
     for (int i = 0; i < length;) {
+        // ASCII, nearly every byte of a path, goes one for one.
+        if (bytes[i] < 0x80) {
+            if (wideCapacity != 0) {
+                if (produced == wideCapacity) {
+                    quon::posix::failWith(ERANGE);
+                    return 0;
+                }
+                wide[produced] = bytes[i];
+            }
+            ++produced;
+            ++i;
+            continue;
+        }
         WCHAR units[2];
         int n = encodeUtf16(decodeUtf8(bytes, length, i), units);
         if (wideCapacity != 0) {
@@ -157,6 +171,18 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int lengt
     }
     int produced = 0;
     for (int i = 0; i < length;) {
+        if (wide[i] < 0x80) {
+            if (capacity != 0) {
+                if (produced == capacity) {
+                    quon::posix::failWith(ERANGE);
+                    return 0;
+                }
+                text[produced] = static_cast<char>(wide[i]);
+            }
+            ++produced;
+            ++i;
+            continue;
+        }
         unsigned char bytes[4];
         int n = encodeUtf8(decodeUtf16(wide, length, i), bytes);
         if (capacity != 0) {
