@@ -46,7 +46,7 @@ public:
 private:
     bool skipGzipHeader();
     bool skipZeroTerminated();
-    bool extractFile(const struct tar_header& header, const string& base);
+    bool extractFile(const struct tar_header& header, const string& base, string& openedParent);
     bool extractDirectory(const struct tar_header& header, const string& base);
 
     string path;

@@ -53,6 +53,9 @@ bool tar_input::untar(const string& destination) {
         base.push_back('\\');
     }
     tar_header header;
+    // Nothing a run makes is removed again, so a parent directory that has once taken a file
+    // stays there: the members of one directory, which archives keep together, look it up once.
+    string openedParent;
     for (;;) {
         int32_t n = read(header.bytes(), blockSize);
         if (n == 0) {
@@ -77,7 +80,7 @@ bool tar_input::untar(const string& destination) {
             con_out << errorPrefix() << "bad header csum" << endl;
             return false;
         }
-        if (header.typeflag == '0' && !extractFile(header, base)) {
+        if (header.typeflag == '0' && !extractFile(header, base, openedParent)) {
             return false;
         }
         if (header.typeflag == '5' && !extractDirectory(header, base)) {
@@ -86,7 +89,7 @@ bool tar_input::untar(const string& destination) {
     }
 }
 
-bool tar_input::extractFile(const tar_header& header, const string& base) {
+bool tar_input::extractFile(const tar_header& header, const string& base, string& openedParent) {
     string name = entryName(header);
     uint32_t size;
     if (!parseSize(header, size)) {
@@ -103,7 +106,7 @@ bool tar_input::extractFile(const tar_header& header, const string& base) {
     string fullPath(base);
     fullPath.append(name);
     string parent = parentOf(fullPath);
-    if (!fileExists(parent)) {
+    if (parent.compare(openedParent) != 0 && !fileExists(parent)) {
         filetool::createDirectoryParents(parent);
     }
     {
@@ -116,6 +119,7 @@ bool tar_input::extractFile(const tar_header& header, const string& base) {
             con_out << errorPrefix() << "streambuf failed: " << fullPath << endl;
             return false;
         }
+        openedParent.swap(parent);
         char run[runBlocks * blockSize];
         for (uint32_t left = size; left > 0;) {
             uint32_t blocks = left / blockSize + (left % blockSize != 0);
