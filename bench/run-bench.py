@@ -68,6 +68,11 @@ def windows_path(posix):
     return "Z:" + posix.replace("/", "\\")
 
 
+def read_text(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8", errors="replace")
+
+
 def sha256_file(path):
     digest = hashlib.sha256()
     with open(path, "rb") as f:
@@ -120,7 +125,7 @@ class Package:
                     self.entries.append(("f", int(fields[1]), os.path.normpath(fields[2])))
         self.unpacked = sum(size for _, size, _ in self.entries)
         self.files = sum(1 for kind, _, _ in self.entries if kind == "f")
-        self.digest = open(self.reference).read().split()[0]
+        self.digest = read_text(self.reference).split()[0]
 
 
 def ensure_package(cache, build, size):
@@ -131,7 +136,7 @@ def ensure_package(cache, build, size):
     stamp = "\n".join([f"generator {sha256_file(generator)}", f"size {size}", f"seed {SEED}",
                        f"product {sha256_file(build.product)}"]) + "\n"
     stamp_path = os.path.join(directory, "stamp.txt")
-    if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+    if os.path.exists(stamp_path) and read_text(stamp_path) == stamp:
         return Package(directory)
     print(f"making the {size} MiB package with the {build.name} product in {directory}",
           flush=True)
@@ -261,7 +266,7 @@ class Sandbox:
         deadline = time.monotonic() + 60
         while True:
             check(self.nginx.poll() is None, "nginx ended at start: " +
-                  open(os.path.join(state, "server.out")).read())
+                  read_text(os.path.join(state, "server.out")))
             with socket.socket() as s:
                 if s.connect_ex(("127.0.0.1", 80)) == 0:
                     return
@@ -400,7 +405,7 @@ class WineUpdater(NativeUpdater):
         install = fresh(os.path.join(place, "install"))
         shutil.copy2(self.build.updater, os.path.join(install, "updater.exe"))
         shutil.copy(self.package.reference, os.path.join(install, REFERENCE))
-        return [WINE_RUN, sandbox_prefix(), os.path.join(install, "updater.exe")], install
+        return [WINE_RUN, wine_prefix, os.path.join(install, "updater.exe")], install
 
 
 class Pipeline(Subject):
@@ -453,7 +458,7 @@ class Floor(Subject):
     def prepare(self, place):
         dest = fresh(os.path.join(place, "dest"))
         if self.build.windows:
-            return [WINE_RUN, sandbox_prefix(), self.build.floor,
+            return [WINE_RUN, wine_prefix, self.build.floor,
                     windows_path(self.package.manifest_path), windows_path(dest)], place
         return [self.build.floor, self.package.manifest_path, dest], place
 
@@ -463,11 +468,8 @@ class Floor(Subject):
         check_tree(os.path.join(place, "dest"), self.package, contents=False)
 
 
-_prefix = []
-
-
-def sandbox_prefix():
-    return _prefix[0]
+# The Wine prefix of the runs under Wine, set once inside the namespace.
+wine_prefix = None
 
 
 def run_once(subject, place, sandbox, record):
@@ -486,8 +488,8 @@ def run_once(subject, place, sandbox, record):
         seconds = time.perf_counter() - started
         watchdog.cancel()
     check(seconds < TIMEOUT, f"{subject.label} still ran after {TIMEOUT} s")
-    output = open(out_path, "rb").read().decode("utf-8", errors="replace")
-    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(rss_path).read())
+    output = read_text(out_path)
+    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", read_text(rss_path))
     check(rss is not None, f"no peak RSS from /usr/bin/time for {subject.label}")
     subject.verify(place, code, output, sandbox)
     if record:
@@ -572,7 +574,7 @@ def part_b(windows, packages, runs, work, sandbox, results):
     print(f"(b) end to end, Windows build under Wine: {describe(package)}", flush=True)
     updater = WineUpdater(windows, package, "updater.exe under Wine")
     untar = Extractor("quon-untar.exe under Wine (extraction alone)", package,
-                      lambda tgz, dest: [WINE_RUN, sandbox_prefix(), windows.untar, tgz, dest],
+                      lambda tgz, dest: [WINE_RUN, wine_prefix, windows.untar, tgz, dest],
                       windows=True)
     floor = Floor("floor under Wine (creates the files only)", package, windows)
     compare([updater, untar, floor], runs, work, sandbox, "b")
@@ -644,6 +646,7 @@ def needed(parts):
 
 
 def inside(options):
+    global wine_prefix
     native = Build(options.native, False)
     windows = Build(options.windows, True) if "b" in options.parts else None
     packages = {key: Package(os.path.join(options.cache, "packages", f"{key[0]}-{key[1]}"))
@@ -657,10 +660,9 @@ def inside(options):
         sandbox.start_nginx()
         if windows is not None:
             check(windows.host == native.host, "the two builds have different update hosts")
-            prefix = os.path.join(options.cache, "wineprefix")
-            _prefix.append(prefix)
-            print(f"starting Wine in {prefix} (made on first use)", flush=True)
-            sandbox.start_wine(prefix)
+            wine_prefix = os.path.join(options.cache, "wineprefix")
+            print(f"starting Wine in {wine_prefix} (made on first use)", flush=True)
+            sandbox.start_wine(wine_prefix)
         print(f"{options.runs} runs after a warm-up, order alternating; times are wall clock",
               flush=True)
         steps = {"a": (part_a, native), "b": (part_b, windows), "c": (part_c, native),
