@@ -18,19 +18,22 @@ The packages are made once by make-package.py and kept in DIR with a stamp of wh
 Exit status: 0 when every run passed its checks (targets met or not), 1 otherwise.
 """
 import argparse
-import ctypes
 import filecmp
 import hashlib
 import os
 import re
 import shutil
 import signal
-import socket
 import statistics
 import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "tests", "support"))
+import private_namespace  # noqa: E402
+from private_namespace import Failure, check, windows_path  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -44,7 +47,6 @@ MAIN_SIZE = 63  # MiB unpacked: the package of (a) to (c), and the middle size o
 SIZES = (16, MAIN_SIZE, 256)
 MIB = 1024 * 1024
 TIMEOUT = 600  # any one run, or any one wait
-PR_SET_CHILD_SUBREAPER = 36
 
 TARGETS = {
     "a": 0.6,   # updater / pipeline
@@ -53,19 +55,6 @@ TARGETS = {
     "rss": 16,  # MiB above the package's size
     "d": 4.5,   # 256 MiB time / 63 MiB time
 }
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def windows_path(posix):
-    return "Z:" + posix.replace("/", "\\")
 
 
 def read_text(path):
@@ -225,53 +214,16 @@ class Sandbox:
         self.work = work
         self.nginx = None
         self.wine_prefix = None
-        libc = ctypes.CDLL(None, use_errno=True)
-        # The product the updater starts outlives it; as subreaper the benchmark can wait for it.
-        if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-            raise Failure("prctl(PR_SET_CHILD_SUBREAPER): " + os.strerror(ctypes.get_errno()))
-        subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-        hosts = os.path.join(work, "hosts")
-        with open(hosts, "w") as f:
-            f.write(f"127.0.0.1 localhost\n127.0.0.1 {host}\n")
-        subprocess.run(["mount", "--bind", hosts, "/etc/hosts"], check=True)
-        # Wine finds its server under /run/user/UID or $TMPDIR: both private to this namespace,
-        # so that the server here is this namespace's own (its sockets are made there).
-        private = os.path.join(work, "tmp")
-        os.mkdir(private, 0o700)
-        os.environ["TMPDIR"] = private
-        run_user = f"/run/user/{os.getuid()}"
-        if os.path.isdir(run_user):
-            own = os.path.join(work, "run-user")
-            os.mkdir(own, 0o700)
-            subprocess.run(["mount", "--bind", own, run_user], check=True)
+        private_namespace.become_subreaper()
+        private_namespace.isolate_host(work, host)
+        private_namespace.private_wine_server(work)
         self.web_root = os.path.join(work, "www")
         os.makedirs(os.path.dirname(self.web_root + URL_PATH))
 
     def start_nginx(self):
-        state = os.path.join(self.work, "nginx")
-        os.mkdir(state)
-        with open(os.path.join(HERE, "nginx.conf")) as f:
-            conf = f.read().replace("@DIR@", state).replace("@WEB_ROOT@", self.web_root)
-        conf_path = os.path.join(state, "nginx.conf")
-        with open(conf_path, "w") as f:
-            f.write(conf)
-        nginx = shutil.which("nginx", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin")
-        check(nginx, "nginx is not installed (scripts/install-deps installs it)")
-        log = open(os.path.join(state, "server.out"), "wb")
-        self.nginx = subprocess.Popen([nginx, "-p", state, "-c", conf_path, "-e",
-                                       os.path.join(state, "error.log")],
-                                      stdin=subprocess.DEVNULL, stdout=log,
-                                      stderr=subprocess.STDOUT)
-        log.close()
-        deadline = time.monotonic() + 60
-        while True:
-            check(self.nginx.poll() is None, "nginx ended at start: " +
-                  read_text(os.path.join(state, "server.out")))
-            with socket.socket() as s:
-                if s.connect_ex(("127.0.0.1", 80)) == 0:
-                    return
-            check(time.monotonic() < deadline, "nginx does not listen on 127.0.0.1:80")
-            time.sleep(0.05)
+        self.nginx = private_namespace.start_nginx(
+            os.path.join(HERE, "nginx.conf"), os.path.join(self.work, "nginx"), self.web_root,
+            os.path.join(self.work, "nginx.out"), 60)
 
     def publish(self, package):
         """The package nginx serves from now on."""
@@ -708,16 +660,12 @@ def main():
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1
-    probe = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "true"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if probe.returncode != 0:
+    reason = private_namespace.missing()
+    if reason is not None:
         print("FAILED: no private user, network and mount namespace here (unshare --user "
-              "--map-root-user --net --mount: " + probe.stderr.decode(errors="replace").strip()
-              + ")")
+              f"--map-root-user --net --mount: {reason})")
         return 1
-    sys.stdout.flush()
-    return subprocess.call(["unshare", "--user", "--map-root-user", "--net", "--mount",
-                            sys.executable, os.path.abspath(__file__), "--inside"] + sys.argv[1:])
+    return private_namespace.enter(__file__)
 
 
 if __name__ == "__main__":

@@ -15,30 +15,22 @@ const DWORD largestPath = 32768;
 } // namespace
 
 bool readOwnPath(string& path) {
-    WCHAR first[1024];
-    DWORD n = GetModuleFileNameW(nullptr, first, 1024);
-    if (n == 0) {
-        return false;
-    }
-    if (n < 1024) {
-        path = toUtf8(first);
-        return true;
-    }
-    // The result filled the buffer: the path was cut.
-    for (DWORD capacity = 2048; capacity <= largestPath; capacity *= 2) {
+    // A result that fills the buffer is a cut path: read it again with a larger one.
+    for (DWORD capacity = 1024; capacity <= largestPath; capacity *= 2) {
         auto* buffer = static_cast<WCHAR*>(heapAllocate(capacity * sizeof(WCHAR)));
         if (buffer == nullptr) {
             fatal("readOwnPath out of memory");
         }
-        n = GetModuleFileNameW(nullptr, buffer, capacity);
-        if (n != 0 && n < capacity) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer, capacity);
+        bool complete = n != 0 && n < capacity;
+        if (complete) {
             path = toUtf8(buffer);
         }
         heapFree(buffer);
         if (n == 0) {
             return false;
         }
-        if (n < capacity) {
+        if (complete) {
             return true;
         }
     }

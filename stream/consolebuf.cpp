@@ -1,7 +1,5 @@
 #include "stream/consolebuf.h"
 
-#include <string.h>
-
 namespace quon {
 
 consolebuf::consolebuf(DWORD id) : handle(GetStdHandle(id)) {
@@ -13,21 +11,11 @@ consolebuf::~consolebuf() {
 }
 
 bool consolebuf::flushBuffer() {
-    DWORD n = static_cast<DWORD>(pptr - pbase);
-    if (n == 0) {
-        return true;
-    }
-    DWORD written = 0;
-    WriteFile(handle, pbase, n, &written, nullptr); // only the count is trusted
-    if (written == n) {
-        pptr = pbase;
-        return true;
-    }
-    if (written > 0 && written < n) {
-        memmove(pbase, pbase + written, n - written);
-        pptr -= written;
-    }
-    return false;
+    return writeOutPutArea([this](const char* bytes, int n) {
+        DWORD written = 0;
+        WriteFile(handle, bytes, static_cast<DWORD>(n), &written, nullptr); // only the count counts
+        return static_cast<int>(written);
+    });
 }
 
 int consolebuf::sync() {
@@ -35,15 +23,7 @@ int consolebuf::sync() {
 }
 
 int consolebuf::overflow(int c) {
-    if (c == -1) {
-        return -1;
-    }
-    *pptr++ = static_cast<char>(c); // the spare byte when the put area is full
-    if (!flushBuffer()) {
-        --pptr; // c is dropped
-        return -1;
-    }
-    return c;
+    return storeAndFlush(c, [this] { return flushBuffer(); });
 }
 
 } // namespace quon

@@ -62,15 +62,10 @@ int deflatebuf::sync() {
 }
 
 int deflatebuf::overflow(int c) {
-    if (c == -1 || pptr == nullptr) {
-        return -1;
+    if (pptr == nullptr) {
+        return -1; // no target, so no put area
     }
-    *pptr++ = static_cast<char>(c); // the spare byte when the put area is full
-    if (!flushPutArea()) {
-        --pptr;
-        return -1;
-    }
-    return c;
+    return storeAndFlush(c, [this] { return flushPutArea(); });
 }
 
 bool deflatebuf::finish() {

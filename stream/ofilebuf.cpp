@@ -3,7 +3,6 @@
 #include "platform/crt.h"
 
 #include <stdio.h>
-#include <string.h>
 
 namespace quon {
 
@@ -28,32 +27,11 @@ int ofilebuf::writeAll(const char* s, int n) {
 }
 
 bool ofilebuf::flushBuffer() {
-    int n = static_cast<int>(pptr - pbase);
-    if (n == 0) {
-        return true;
-    }
-    int written = writeAll(pbase, n);
-    if (written == n) {
-        pptr = pbase;
-        return true;
-    }
-    if (written > 0) {
-        memmove(pbase, pbase + written, static_cast<size_t>(n - written));
-        pptr -= written;
-    }
-    return false;
+    return writeOutPutArea([this](const char* bytes, int n) { return writeAll(bytes, n); });
 }
 
 int ofilebuf::overflow(int c) {
-    if (c == -1) {
-        return -1;
-    }
-    *pptr++ = static_cast<char>(c); // the spare byte when the put area is full
-    if (!flushBuffer()) {
-        --pptr;
-        return -1;
-    }
-    return c;
+    return storeAndFlush(c, [this] { return flushBuffer(); });
 }
 
 int ofilebuf::sync() {

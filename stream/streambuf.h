@@ -7,6 +7,8 @@
 // SEEK_END); which is an open-mode bit set that no buffer looks at.
 #pragma once
 
+#include <string.h>
+
 namespace quon {
 
 class streambuf {
@@ -40,6 +42,43 @@ public:
 protected:
     void setg(char* b, char* g, char* e);
     void setp(char* b, char* e);
+
+    // Writes the pending put bytes out through write(bytes, count), which returns how many it
+    // wrote; true when all of them went. A part that went is dropped from the put area, so that
+    // no later flush writes it twice.
+    template <class Write>
+    bool writeOutPutArea(Write write) {
+        int n = static_cast<int>(pptr - pbase);
+        if (n == 0) {
+            return true;
+        }
+        int written = write(pbase, n);
+        if (written == n) {
+            pptr = pbase;
+            return true;
+        }
+        if (written > 0 && written < n) {
+            memmove(pbase, pbase + written, static_cast<size_t>(n - written));
+            pptr -= written;
+        }
+        return false;
+    }
+
+    // The overflow of a buffer whose put area stops one byte short of its array: c goes into
+    // the next free byte (that spare byte when the area is full) and flush() writes everything
+    // out; when it fails, c is dropped again and the result is -1.
+    template <class Flush>
+    int storeAndFlush(int c, Flush flush) {
+        if (c == -1) {
+            return -1;
+        }
+        *pptr++ = static_cast<char>(c);
+        if (!flush()) {
+            --pptr;
+            return -1;
+        }
+        return c;
+    }
 
     char* eback;
     char* gptr;

@@ -46,12 +46,12 @@ string tar_input::errorPrefix() const {
     return formatString("Untar %s: ", path.c_str());
 }
 
-bool tar_input::endedCleanly() const {
+inflate_ending tar_input::ending() const {
     if (fileStream == nullptr) {
-        return true;
+        return inflate_ending::complete;
     }
     // While fileStream is set, stream is the izstream over it.
-    return static_cast<izstream*>(stream)->ending() == inflate_ending::complete;
+    return static_cast<izstream*>(stream)->ending();
 }
 
 } // namespace quon

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/string.h"
+#include "stream/inflatebuf.h"
 
 #include <stdint.h>
 
@@ -34,9 +35,9 @@ public:
     // "Untar " + path + ": ", the start of every extraction message.
     string errorPrefix() const;
 
-    // True when the data read so far ended where it should: always for a plain file, and for a
-    // compressed one only when the compressed data was complete (not corrupt, not cut short).
-    bool endedCleanly() const;
+    // How the data read so far ended: complete for a plain file; for a compressed one, how its
+    // compressed data ended (complete, corrupt, cut short, or not yet).
+    inflate_ending ending() const;
 
     // Extracts the archive's regular files and directories under destination (with or without
     // a trailing backslash). True when the data ended cleanly at a header boundary; false after
@@ -48,6 +49,7 @@ private:
     bool skipZeroTerminated();
     bool extractFile(const struct tar_header& header, const string& base, string& openedParent);
     bool extractDirectory(const struct tar_header& header, const string& base);
+    bool refused(const string& name);
 
     string path;
     istream* stream;

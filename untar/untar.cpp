@@ -9,7 +9,6 @@
 #include "stream/console.h"
 #include "stream/fstream.h"
 #include "stream/streambuf.h"
-#include "stream/zstream.h"
 #include "untar/filetool.h"
 #include "untar/tar_header.h"
 #include "untar/tar_input.h"
@@ -59,12 +58,13 @@ bool tar_input::untar(const string& destination) {
     for (;;) {
         int32_t n = read(header.bytes(), blockSize);
         if (n == 0) {
-            if (endedCleanly()) {
+            inflate_ending how = ending();
+            if (how == inflate_ending::complete) {
                 return true;
             }
-            bool corrupt = static_cast<izstream*>(stream)->ending() == inflate_ending::corrupt;
             con_out << errorPrefix()
-                    << (corrupt ? "compressed data is corrupt" : "compressed data ends early")
+                    << (how == inflate_ending::corrupt ? "compressed data is corrupt"
+                                                       : "compressed data ends early")
                     << endl;
             return false;
         }
@@ -98,8 +98,7 @@ bool tar_input::extractFile(const tar_header& header, const string& base, string
                 << endl;
         return false;
     }
-    if (leavesDestination(name)) {
-        con_out << errorPrefix() << "refused entry outside the destination: " << name << endl;
+    if (refused(name)) {
         return false;
     }
     name.replaceAll("/", "\\");
@@ -153,8 +152,7 @@ bool tar_input::extractFile(const tar_header& header, const string& base, string
 
 bool tar_input::extractDirectory(const tar_header& header, const string& base) {
     string name = entryName(header);
-    if (leavesDestination(name)) {
-        con_out << errorPrefix() << "refused entry outside the destination: " << name << endl;
+    if (refused(name)) {
         return false;
     }
     // The Windows file functions take both separators, so the name's slashes stay.
@@ -165,6 +163,15 @@ bool tar_input::extractDirectory(const tar_header& header, const string& base) {
         con_out << errorPrefix() << "create dir failed: " << text << endl;
         return false;
     }
+    return true;
+}
+
+// Names that could leave the destination end the run before anything is created for them.
+bool tar_input::refused(const string& name) {
+    if (!leavesDestination(name)) {
+        return false;
+    }
+    con_out << errorPrefix() << "refused entry outside the destination: " << name << endl;
     return true;
 }
 

@@ -48,13 +48,9 @@ int permissionArgument(int flags, va_list arguments) {
     return (flags & _O_CREAT) ? va_arg(arguments, int) : 0;
 }
 
-} // namespace
-
-int _open(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    int permission = permissionArgument(flags, arguments);
-    va_end(arguments);
+// The narrow and the wide open differ only in the type of their path.
+template <class Char>
+int openWindowsPath(const Char* path, int flags, int permission) {
     char native[PATH_MAX];
     if (!quon::posix::posixPath(path, native, sizeof native)) {
         return -1;
@@ -62,16 +58,22 @@ int _open(const char* path, int flags, ...) {
     return openPosix(native, flags, permission);
 }
 
+} // namespace
+
+int _open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    int permission = permissionArgument(flags, arguments);
+    va_end(arguments);
+    return openWindowsPath(path, flags, permission);
+}
+
 int _wopen(const WCHAR* path, int flags, ...) {
     va_list arguments;
     va_start(arguments, flags);
     int permission = permissionArgument(flags, arguments);
     va_end(arguments);
-    char native[PATH_MAX];
-    if (!quon::posix::posixPath(path, native, sizeof native)) {
-        return -1;
-    }
-    return openPosix(native, flags, permission);
+    return openWindowsPath(path, flags, permission);
 }
 
 int _read(int fd, void* buffer, unsigned count) {

@@ -21,7 +21,6 @@ Exit status: 0 passed, 1 failed, 77 skipped (no user namespaces here). The scena
 in DIR/SCENARIO for a look after a failure; the next run starts it afresh.
 """
 import argparse
-import ctypes
 import errno
 import gzip
 import hashlib
@@ -31,13 +30,16 @@ import random
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tarfile
 import time
 import traceback
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import private_namespace  # noqa: E402
+from private_namespace import Failure, check, tool, windows_path  # noqa: E402
 
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -48,22 +50,12 @@ PACKAGE = "quon.tgz"
 TIMEOUT = 60
 # The first Wine run in a build tree creates its prefix first.
 FIRST_RUN_TIMEOUT = 180
-PR_SET_CHILD_SUBREAPER = 36
 # Where the test product records every start besides started.txt (product/).
 LAUNCHES = "launches.txt"
 # What the servers, Wine and this runner write in a scenario's directory while the updater runs:
 # left out when the directory is compared before and after a run, nothing else is.
 RUNNER_OWN = {"nginx", "tmp", "run-user", "server.out", "request.bin", LAUNCHES}
 RUNNER_OWN_SUFFIXES = (".stdout", ".stderr")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def sha256(data):
@@ -79,18 +71,6 @@ def write(path, data, mode=0o644):
     with open(path, "wb") as f:
         f.write(data)
     os.chmod(path, mode)
-
-
-def tool(name):
-    found = shutil.which(name) or shutil.which(name, path="/usr/sbin:/sbin:/usr/bin:/bin")
-    if found is None:
-        raise Failure(f"{name} is not installed (scripts/install-deps installs it)")
-    return found
-
-
-def windows_path(posix):
-    """How the updater shows a path: both builds see the file system as drive Z:."""
-    return "Z:" + posix.replace("/", "\\")
 
 
 def posix_path(recorded):
@@ -150,35 +130,18 @@ class Sandbox:
         self.server_log = None
         self.helpers = []  # processes of the scenario's own that outlive a run, like the server
         self.runs = 0
-        libc = ctypes.CDLL(None, use_errno=True)
-        # A relaunched updater and the product it starts outlive their parents; as subreaper
-        # the runner sees them and can wait for them.
-        if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-            raise Failure("prctl(PR_SET_CHILD_SUBREAPER): " + os.strerror(ctypes.get_errno()))
-        subprocess.run([tool("ip"), "link", "set", "lo", "up"], check=True)
-        self.hosts = os.path.join(directory, "hosts")
-        write(self.hosts, f"127.0.0.1 localhost\n127.0.0.1 {options.host}\n".encode())
-        self.mount("--bind", self.hosts, "/etc/hosts")
+        private_namespace.become_subreaper()
+        self.hosts = private_namespace.isolate_host(directory, options.host)
         self.launches = os.path.join(directory, LAUNCHES)
         os.environ["QUON_TEST_LAUNCHES"] = (windows_path(self.launches) if self.wine
                                             else self.launches)
         if self.wine:
-            # Wine creates its sockets in wineserver, so this namespace needs a wineserver of its
-            # own: one of the same prefix elsewhere (a unit test running beside this one) would
-            # connect from the outer network, or from another scenario's. Debian's Wine finds
-            # the server under /run/user/UID/wine when that exists, otherwise under $TMPDIR, in
-            # the directory named by the prefix's "wineserver" file; both are made private here.
-            private = os.path.join(directory, "tmp")
-            os.mkdir(private, 0o700)
-            os.environ["TMPDIR"] = private
-            run_user = f"/run/user/{os.getuid()}"
-            if os.path.isdir(run_user):
-                own_run = os.path.join(directory, "run-user")
-                os.mkdir(own_run, 0o700)
-                self.mount("--bind", own_run, run_user)
+            # A wineserver of the same prefix elsewhere (a unit test running beside this one, or
+            # another scenario) would make Wine's sockets in another network.
+            private_namespace.private_wine_server(directory)
 
     def mount(self, *arguments):
-        subprocess.run([tool("mount")] + list(arguments), check=True)
+        private_namespace.mount(*arguments)
 
     def read_only(self, directory):
         """Makes a directory read-only for everyone, root of the namespace included (which file
@@ -206,15 +169,10 @@ class Sandbox:
 
     def start_nginx(self, web_root):
         state = os.path.join(self.dir, "nginx")
-        os.mkdir(state)
-        with open(os.path.join(HERE, "nginx.conf")) as f:
-            conf = f.read().replace("@DIR@", state).replace("@WEB_ROOT@", web_root)
-        conf_path = os.path.join(state, "nginx.conf")
-        write(conf_path, conf.encode())
         self.server_log = os.path.join(state, "error.log")
-        self._start([tool("nginx"), "-p", state, "-c", conf_path, "-e", self.server_log],
-                    "nginx")
-        wait_for(self._listening, "nginx to listen on 127.0.0.1:80")
+        self.server_name = "nginx"
+        self.server = private_namespace.start_nginx(os.path.join(HERE, "nginx.conf"), state,
+                                                    web_root, self.server_output(), TIMEOUT)
 
     def start_raw_server(self, response, ending="close"):
         """Serves one request with exactly the bytes response, then closes or resets."""
@@ -234,18 +192,11 @@ class Sandbox:
         check(self.server.poll() is None, "the raw server ended at start")
 
     def _start(self, command, name):
-        log = open(os.path.join(self.dir, "server.out"), "wb")
-        self.server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log,
-                                       stderr=subprocess.STDOUT)
-        log.close()
+        self.server = private_namespace.start_server(command, self.server_output())
         self.server_name = name
 
-    def _listening(self):
-        if self.server.poll() is not None:
-            raise Failure(f"{self.server_name} ended at start: " +
-                          read(os.path.join(self.dir, "server.out")).decode(errors="replace"))
-        with socket.socket() as s:
-            return s.connect_ex(("127.0.0.1", 80)) == 0
+    def server_output(self):
+        return os.path.join(self.dir, "server.out")
 
     # -- programs --
 
@@ -1088,18 +1039,6 @@ SCENARIOS = {f.__name__: f for f in (relaunch_install, bad_reference, not_found,
 
 # ---- main --------------------------------------------------------------------------------------
 
-def namespaces_missing():
-    """Why the namespaces cannot be made here, or None."""
-    try:
-        probe = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount",
-                                "true"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    except OSError as e:
-        return f"unshare: {e}"
-    if probe.returncode != 0:
-        return probe.stderr.decode(errors="replace").strip() or f"exit code {probe.returncode}"
-    return None
-
-
 def inside(options):
     directory = os.path.join(os.path.realpath(options.work), options.scenario)
     shutil.rmtree(directory, ignore_errors=True)
@@ -1145,14 +1084,12 @@ def main():
         parser.error("--wine-run, --wine-prefix and --holder go together")
     if options.inside:
         return inside(options)
-    reason = namespaces_missing()
+    reason = private_namespace.missing()
     if reason is not None:
         print(f"SKIPPED: no private user, network and mount namespace here "
               f"(unshare --user --map-root-user --net --mount: {reason})")
         return SKIP
-    sys.stdout.flush()
-    return subprocess.call(["unshare", "--user", "--map-root-user", "--net", "--mount",
-                            sys.executable, os.path.abspath(__file__), "--inside"] + sys.argv[1:])
+    return private_namespace.enter(__file__)
 
 
 if __name__ == "__main__":

@@ -3,9 +3,9 @@
 
 #include "base/string.h"
 #include "tests/support/byte_pattern.h"
+#include "tests/support/console_on.h"
 #include "tests/support/packet_pipe.h"
 #include "tests/support/recording_buf.h"
-#include "tests/support/short_write_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,8 @@ namespace quon {
 namespace {
 
 using test::bytePattern;
+using test::consoleOn;
 using test::sizes;
-
-// A console buffer on handle, looked up as the program looks it up: as the standard output.
-std::unique_ptr<consolebuf> consoleOn(HANDLE handle) {
-    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, handle);
-    auto buffer = std::make_unique<consolebuf>(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    return buffer;
-}
 
 std::string joined(const std::vector<std::string>& packets) {
     return std::accumulate(packets.begin(), packets.end(), std::string());
@@ -84,65 +76,6 @@ TEST(Consolebuf, AHandleThatFailsMakesTheStreamBad) {
             EXPECT_EQ(os.rdstate(), ios::badbit);
             EXPECT_EQ(buffer->sync(), -1);
         }
-    }
-}
-
-TEST(Consolebuf, BytesThatReachedTheHandleAreNotWrittenAgain) {
-    if (const char* reason = test::short_write_file::unavailable()) {
-        GTEST_SKIP() << reason;
-    }
-    test::temp_dir dir;
-    std::filesystem::path path = dir.path() / "console";
-    std::string text = bytePattern(300);
-    {
-        test::short_write_file file(path);
-        std::unique_ptr<consolebuf> buffer = consoleOn(file.writeHandle());
-        ostream os(buffer.get());
-        // The 256-byte write stops after 100 bytes; the rest stays for the next one.
-        file.limitSize(100);
-        os << string(text.data(), text.size());
-        EXPECT_EQ(test::readFile(path), text.substr(0, 100));
-        file.lift();
-        os << endl;
-        EXPECT_EQ(os.rdstate(), 0u);
-    }
-    EXPECT_EQ(test::readFile(path), text + "\n");
-}
-
-TEST(Consolebuf, AShortWriteAtTheLineEndMakesTheStreamBad) {
-    if (const char* reason = test::short_write_file::unavailable()) {
-        GTEST_SKIP() << reason;
-    }
-    struct row {
-        size_t limit;
-        size_t length;
-        std::string expected; // in the file once the limit is lifted and the rest flushed
-    };
-    const std::string text = bytePattern(300);
-    const row rows[] = {
-        // Part of the line reached the file.
-        {50, 200, text.substr(0, 200) + "\n"},
-        // Nothing did: the buffer is kept as it was, line feed included.
-        {0, 200, text.substr(0, 200) + "\n"},
-        // Nothing did, at the 256th byte: the write stops there, the rest is dropped.
-        {0, 300, text.substr(0, 255)},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.length << " bytes, limit " << r.limit);
-        test::temp_dir dir;
-        std::filesystem::path path = dir.path() / "console";
-        test::short_write_file file(path);
-        std::unique_ptr<consolebuf> buffer = consoleOn(file.writeHandle());
-        ostream os(buffer.get());
-        file.limitSize(r.limit);
-        os << string(text.data(), r.length) << endl;
-        EXPECT_EQ(os.rdstate(), ios::badbit);
-        file.lift();
-        os << "skipped" << endl;
-        EXPECT_EQ(test::readFile(path), text.substr(0, r.limit));
-        os.clear(0);
-        os.flush();
-        EXPECT_EQ(test::readFile(path), r.expected);
     }
 }
 

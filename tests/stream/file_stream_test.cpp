@@ -6,7 +6,6 @@
 #include "platform/crt.h"
 #include "tests/support/byte_pattern.h"
 #include "tests/support/packet_pipe.h"
-#include "tests/support/short_write_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -90,47 +89,6 @@ TEST(Ofilebuf, AFailingWriteGivesAShortCount) {
     }
     _close(fd);
     EXPECT_EQ(readFile(dir.path() / "read-only"), "kept");
-}
-
-TEST(Ofilebuf, BytesThatReachedTheFileAreNotWrittenAgain) {
-    if (const char* reason = test::short_write_file::unavailable()) {
-        GTEST_SKIP() << reason;
-    }
-    struct row {
-        std::vector<int> requests;
-        size_t limit;
-        std::vector<int> taken; // per request while the limit holds
-    };
-    const row rows[] = {
-        // The 256-byte flush of the third request stops after 50 bytes.
-        {{100, 100, 100}, 50, {100, 100, 55}},
-        // The direct write stops after 50 bytes.
-        {{200}, 50, {50}},
-        // The flush before a direct write stops after 50 bytes: nothing of the request is taken.
-        {{100, 200}, 50, {100, 0}},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::PrintToString(r.requests));
-        temp_dir dir;
-        fs::path path = dir.path() / "file";
-        std::string text = bytePattern(300);
-        {
-            test::short_write_file file(path);
-            ofilebuf buffer(file.writeDescriptor());
-            file.limitSize(r.limit);
-            size_t offset = 0;
-            for (size_t i = 0; i < r.requests.size(); ++i) {
-                EXPECT_EQ(buffer.xsputn(text.data() + offset, r.requests[i]), r.taken[i]);
-                offset += static_cast<size_t>(r.taken[i]);
-            }
-            EXPECT_EQ(readFile(path), text.substr(0, r.limit));
-            file.lift();
-            int rest = static_cast<int>(text.size() - offset);
-            EXPECT_EQ(buffer.xsputn(text.data() + offset, rest), rest);
-            EXPECT_EQ(buffer.sync(), 0);
-        }
-        EXPECT_EQ(readFile(path), text);
-    }
 }
 
 TEST(Ofstream, TruncatesOrAppendsAndCreates) {

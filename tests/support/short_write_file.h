@@ -2,9 +2,9 @@
 // write that crosses the limit is cut short there and the writes after it fail, until the limit
 // is lifted. Used to show that a buffer never writes again the bytes that already reached it.
 //
-// Natively the limit is RLIMIT_FSIZE (with SIGXFSZ ignored while it is set). Windows has no such
-// limit, and Wine's non-blocking pipes take a write whole or not at all, so there it is not
-// available: unavailable() says why.
+// The limit is RLIMIT_FSIZE (with SIGXFSZ ignored while it is set), so this exists in the POSIX
+// build only: Windows has no such limit, and Wine's non-blocking pipes take a write whole or not
+// at all.
 #pragma once
 
 #include "platform/win32.h"
@@ -16,9 +16,6 @@ namespace quon::test {
 
 class short_write_file {
 public:
-    // Null when a write can be cut short on this platform, else the reason it cannot.
-    static const char* unavailable();
-
     // Creates or truncates the file, open for writing.
     explicit short_write_file(const std::filesystem::path& path);
     ~short_write_file();

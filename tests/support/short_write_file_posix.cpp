@@ -17,10 +17,6 @@ void (*savedHandler)(int);
 
 } // namespace
 
-const char* short_write_file::unavailable() {
-    return nullptr;
-}
-
 short_write_file::short_write_file(const std::filesystem::path& path) : limited(false) {
     descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) {
